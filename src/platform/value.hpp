@@ -1,0 +1,59 @@
+#pragma once
+// The one dynamic type of the runtime: a number, a text, or no value at all.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class Value {
+ public:
+  enum class Kind : std::uint8_t { Undefined, Number, Text };
+
+  Value() = default;
+  Value(double n) : kind_(Kind::Number), number_(n) {}
+  Value(int n) : kind_(Kind::Number), number_(n) {}
+  Value(long n) : kind_(Kind::Number), number_(static_cast<double>(n)) {}
+  Value(long long n) : kind_(Kind::Number), number_(static_cast<double>(n)) {}
+  Value(unsigned n) : kind_(Kind::Number), number_(n) {}
+  Value(bool b) : kind_(Kind::Number), number_(b ? 1.0 : 0.0) {}
+  Value(const char* t) : kind_(Kind::Text), text_(t ? t : "") {}
+  Value(std::string t) : kind_(Kind::Text), text_(std::move(t)) {}
+  Value(std::string_view t) : kind_(Kind::Text), text_(t) {}
+
+  Kind kind() const { return kind_; }
+  bool is_undefined() const { return kind_ == Kind::Undefined; }
+  bool is_number() const { return kind_ == Kind::Number; }
+  bool is_text() const { return kind_ == Kind::Text; }
+
+  // The number, or 0 when this is not a number.
+  double number() const { return kind_ == Kind::Number ? number_ : 0.0; }
+  // The number truncated toward zero, for indexing.
+  long long integer() const { return static_cast<long long>(number()); }
+  // The text, or "" when this is not a text.
+  const std::string& text() const;
+
+  // A number as text (number_to_text), a text as it is, no value as "undefined".
+  std::string to_string() const;
+
+  // Same kind and same content; a text never equals a number; no value equals only no value.
+  friend bool operator==(const Value& a, const Value& b);
+  friend bool operator!=(const Value& a, const Value& b) { return !(a == b); }
+  // Orders numbers by value and texts by bytes; numbers sort before texts, no value before both.
+  friend bool operator<(const Value& a, const Value& b);
+
+ private:
+  Kind kind_ = Kind::Undefined;
+  double number_ = 0.0;
+  std::string text_;
+};
+
+// The runtime's conversion of a number into text: whole numbers without a decimal
+// point ("3", "-12"), everything else with two decimals ("1.50", "-0.25").
+std::string number_to_text(double n);
+
+// Reads a decimal number written as text (leading and trailing blanks allowed).
+// Returns false when the text is not entirely a number.
+bool text_to_number(std::string_view text, double& out);
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include "platform/value.hpp"
+
+using platform::Value;
+
+TEST(Value, TextNeverEqualsNumber) {
+  EXPECT_NE(Value(1), Value("1"));
+  EXPECT_NE(Value(), Value(0));
+  EXPECT_NE(Value(), Value(""));
+  EXPECT_EQ(Value(), Value());
+  EXPECT_EQ(Value(2.5), Value(2.5));
+  EXPECT_EQ(Value("a"), Value(std::string("a")));
+}
+
+TEST(Value, NumberToText) {
+  struct Case { double n; const char* text; };
+  for (auto c : {Case{3, "3"}, Case{-12, "-12"}, Case{0, "0"}, Case{-0.0, "0"}, Case{1.5, "1.50"},
+                 Case{-0.25, "-0.25"}, Case{1920, "1920"}, Case{0.333333, "0.33"}}) {
+    EXPECT_EQ(platform::number_to_text(c.n), c.text) << c.n;
+  }
+}
+
+TEST(Value, TextToNumber) {
+  double v = 0;
+  EXPECT_TRUE(platform::text_to_number(" 42 ", v));
+  EXPECT_EQ(v, 42);
+  EXPECT_TRUE(platform::text_to_number("-1.5", v));
+  EXPECT_EQ(v, -1.5);
+  for (const char* bad : {"", "abc", "1x", "--1", " "}) EXPECT_FALSE(platform::text_to_number(bad, v)) << bad;
+}
