@@ -47,12 +47,11 @@ void draw_text_colour(double x, double y, std::string_view text, int c1, int c2,
 void draw_text_ext(double x, double y, std::string_view text, double sep, double width);
 void draw_text_ext_transformed(double x, double y, std::string_view text, double sep, double width,
                                double xscale, double yscale, double rot);
-void draw_text_ext_colour(double x, double y, std::string_view text, double sep, double width, int c1,
-                          int c2, int c3, int c4, double alpha);
+void draw_text_ext_colour(double x, double y, std::string_view text, double sep, double width, int c1, int c2,
+                          int c3, int c4, double alpha);
 // Everything at once; the others call this.
-void draw_text_general(double x, double y, std::string_view text, double sep, double width,
-                       double xscale, double yscale, double rot, int c1, int c2, int c3, int c4,
-                       double alpha);
+void draw_text_general(double x, double y, std::string_view text, double sep, double width, double xscale,
+                       double yscale, double rot, int c1, int c2, int c3, int c4, double alpha);
 
 // Decodes the next code point of UTF-8 text at `pos` and advances it; malformed bytes give
 // U+FFFD and advance by one.
