@@ -375,17 +375,37 @@ void invalidate_bindings() {
 
 void push_quad(GLuint texture, bool whole, const float (&px)[4], const float (&py)[4], float u0, float v0,
                float u1, float v1, const std::uint32_t (&rgba)[4]) {
-  BatchVertex* v = batch_reserve(texture, whole, GL_TRIANGLES, 6);
   const BatchVertex tl{px[0], py[0], u0, v0, rgba[0]};
   const BatchVertex tr{px[1], py[1], u1, v0, rgba[1]};
   const BatchVertex br{px[2], py[2], u1, v1, rgba[2]};
   const BatchVertex bl{px[3], py[3], u0, v1, rgba[3]};
-  v[0] = tl;
-  v[1] = tr;
-  v[2] = bl;
-  v[3] = bl;
-  v[4] = tr;
-  v[5] = br;
+  if (rgba[0] == rgba[1] && rgba[1] == rgba[2] && rgba[2] == rgba[3]) {
+    BatchVertex* v = batch_reserve(texture, whole, GL_TRIANGLES, 6);
+    v[0] = tl;
+    v[1] = tr;
+    v[2] = bl;
+    v[3] = bl;
+    v[4] = tr;
+    v[5] = br;
+    return;
+  }
+  // Four corner colours: a centre vertex with their mean keeps the blend symmetric
+  // instead of favouring one diagonal.
+  std::uint32_t mean = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    std::uint32_t sum = 0;
+    for (std::uint32_t c : rgba) sum += (c >> shift) & 0xFFu;
+    mean |= ((sum + 2) / 4) << shift;
+  }
+  const BatchVertex mid{(px[0] + px[1] + px[2] + px[3]) * 0.25f, (py[0] + py[1] + py[2] + py[3]) * 0.25f,
+                        (u0 + u1) * 0.5f, (v0 + v1) * 0.5f, mean};
+  BatchVertex* v = batch_reserve(texture, whole, GL_TRIANGLES, 12);
+  const BatchVertex ring[5] = {tl, tr, br, bl, tl};
+  for (int i = 0; i < 4; ++i) {
+    v[i * 3] = ring[i];
+    v[i * 3 + 1] = ring[i + 1];
+    v[i * 3 + 2] = mid;
+  }
 }
 
 void draw_state_init() {
@@ -394,6 +414,8 @@ void draw_state_init() {
 
 void stats_end_frame() {
   stats_last = stats_now;
+}
+void stats_begin_frame() {
   stats_now = DrawStats{};
 }
 DrawStats& stats_current() {

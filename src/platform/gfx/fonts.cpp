@@ -367,6 +367,11 @@ double font_glyph_width(int font, char32_t code_point) {
   return f ? detail::glyph(*f, code_point).advance : 0;
 }
 
+bool font_has_glyph(int font, char32_t code_point) {
+  Font* f = detail::get(font);
+  return f && FT_Get_Char_Index(f->face, code_point) != 0;
+}
+
 double string_width_font(int font, std::string_view text) {
   Font* f = detail::get(font);
   if (!f) return 0;

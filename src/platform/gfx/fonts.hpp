@@ -25,6 +25,8 @@ int font_get_size(int font);  // the size in points (pixels per em at scale 1)
 double font_line_height(int font);
 // Advance width of one code point.
 double font_glyph_width(int font, char32_t code_point);
+// True when the face has its own glyph for the code point (not the missing-glyph box).
+bool font_has_glyph(int font, char32_t code_point);
 
 // Widest line; lines x line height.
 double string_width(std::string_view text);

@@ -81,6 +81,7 @@ void draw_state_init();
 GLuint program_build(const char* vertex, const char* fragment, std::string* log);
 
 // Frame accounting.
+void stats_begin_frame();
 void stats_end_frame();
 DrawStats& stats_current();
 
