@@ -466,3 +466,22 @@ TEST_F(Render, StatisticsCountBatchesOfAFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Render, DrawingASurfaceIntoItselfIsRefused) {
+  int s = canvas(8, 8);
+  surface_clear(s, c_red, 1);
+  surface_set_target(s);
+  platform::log_set_quiet(true);
+  draw_surface_ext(s, 4, 0, 1, 1, 0, c_blue, 1);
+  platform::log_set_quiet(false);
+  draw_set_colour(c_green);
+  draw_rectangle(0, 0, 2, 2, false);  // the target itself still works
+  surface_reset_target();
+  EXPECT_EQ(platform::log_error_count(), 1);
+  EXPECT_PIXEL(s, 6, 4, 255, 0, 0, 255);
+  EXPECT_PIXEL(s, 1, 1, 0, 255, 0, 255);
+}
+
+}  // namespace

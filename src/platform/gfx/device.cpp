@@ -173,6 +173,7 @@ bool device_open(const DeviceConfig& config) {
   state.app_w = state.gui_w = state.width;
   state.app_h = state.gui_h = state.height;
   detail::draw_state_init();
+  detail::surfaces_shutdown();  // surfaces made before any device are sizes only
   if (config.kind != DeviceKind::None && !open_gl(config)) {
     close_gl();
     state = State{};
