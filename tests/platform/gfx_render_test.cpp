@@ -438,6 +438,17 @@ TEST_F(Render, ViewMapsTheCameraOntoItsPort) {
   EXPECT_PIXEL(app, 1, 1, 0, 0, 0, 255);
 }
 
+TEST_F(Render, TurnedCameraTurnsTheRoomTheOtherWay) {
+  frame_begin(64, 64);
+  view_begin(0, 0, 64, 64, 90, 0, 0, 64, 64);
+  draw_set_colour(c_red);
+  draw_rectangle(48, 30, 52, 34, false);  // right of the camera centre
+  view_end();
+  int app = application_surface();
+  EXPECT_PIXEL(app, 32, 50, 255, 0, 0, 255);  // lands below it
+  EXPECT_PIXEL(app, 50, 32, 0, 0, 0, 255);
+}
+
 TEST_F(Render, WorldViewProjectionMapsTargetCornersToClipSpace) {
   int s = canvas(40, 20);
   surface_set_target(s);
