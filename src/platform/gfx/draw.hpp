@@ -30,9 +30,15 @@ constexpr int c_grey = 0x808080;
 constexpr int make_colour_rgb(int r, int g, int b) {
   return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
 }
-constexpr int colour_get_red(int c) { return c & 0xFF; }
-constexpr int colour_get_green(int c) { return (c >> 8) & 0xFF; }
-constexpr int colour_get_blue(int c) { return (c >> 16) & 0xFF; }
+constexpr int colour_get_red(int c) {
+  return c & 0xFF;
+}
+constexpr int colour_get_green(int c) {
+  return (c >> 8) & 0xFF;
+}
+constexpr int colour_get_blue(int c) {
+  return (c >> 16) & 0xFF;
+}
 // Each channel blended linearly; t is clamped to 0..1.
 int merge_colour(int a, int b, double t);
 
@@ -128,23 +134,22 @@ void draw_point(double x, double y);
 // The frame is taken as floor(frame) modulo the sprite's frame count (negative frames wrap).
 // Whole-frame draws honour the sprite's origin: it lands on (x, y) and is the pivot.
 void draw_sprite(int sprite, double frame, double x, double y);
-void draw_sprite_ext(int sprite, double frame, double x, double y, double xscale, double yscale,
-                     double rot, int colour, double alpha);
+void draw_sprite_ext(int sprite, double frame, double x, double y, double xscale, double yscale, double rot,
+                     int colour, double alpha);
 // Part draws place the part's top-left corner at (x, y) and rotate about it; the origin is
 // not used. A part reaching outside the frame is clipped to it, or, with texture repeat
 // on, repeats the frame.
 void draw_sprite_part(int sprite, double frame, double left, double top, double width, double height,
                       double x, double y);
-void draw_sprite_part_ext(int sprite, double frame, double left, double top, double width,
-                          double height, double x, double y, double xscale, double yscale, int colour,
-                          double alpha);
+void draw_sprite_part_ext(int sprite, double frame, double left, double top, double width, double height,
+                          double x, double y, double xscale, double yscale, int colour, double alpha);
 void draw_sprite_general(int sprite, double frame, double left, double top, double width, double height,
-                         double x, double y, double xscale, double yscale, double rot, int c1, int c2,
-                         int c3, int c4, double alpha);
+                         double x, double y, double xscale, double yscale, double rot, int c1, int c2, int c3,
+                         int c4, double alpha);
 // The whole frame stretched over the rectangle at (x, y) of width x height; no origin.
 void draw_sprite_stretched(int sprite, double frame, double x, double y, double width, double height);
-void draw_sprite_stretched_ext(int sprite, double frame, double x, double y, double width,
-                               double height, int colour, double alpha);
+void draw_sprite_stretched_ext(int sprite, double frame, double x, double y, double width, double height,
+                               int colour, double alpha);
 // Repeats the frame over the whole visible area (the view, or the target surface) so that
 // one repetition's origin lands on (x, y).
 void draw_sprite_tiled(int sprite, double frame, double x, double y);
@@ -153,13 +158,12 @@ void draw_sprite_tiled_ext(int sprite, double frame, double x, double y, double 
 
 // ---- surfaces (surfaces have no origin; (x, y) is the top-left corner) ----
 void draw_surface(int surface, double x, double y);
-void draw_surface_ext(int surface, double x, double y, double xscale, double yscale, double rot,
-                      int colour, double alpha);
+void draw_surface_ext(int surface, double x, double y, double xscale, double yscale, double rot, int colour,
+                      double alpha);
 void draw_surface_stretched(int surface, double x, double y, double width, double height);
 void draw_surface_stretched_ext(int surface, double x, double y, double width, double height, int colour,
                                 double alpha);
-void draw_surface_part(int surface, double left, double top, double width, double height, double x,
-                       double y);
+void draw_surface_part(int surface, double left, double top, double width, double height, double x, double y);
 void draw_surface_part_ext(int surface, double left, double top, double width, double height, double x,
                            double y, double xscale, double yscale, int colour, double alpha);
 void draw_surface_general(int surface, double left, double top, double width, double height, double x,

@@ -25,6 +25,8 @@ int font_get_size(int font);  // the size in points (pixels per em at scale 1)
 double font_line_height(int font);
 // Advance width of one code point.
 double font_glyph_width(int font, char32_t code_point);
+// True when the face has its own glyph for the code point (not the missing-glyph box).
+bool font_has_glyph(int font, char32_t code_point);
 
 // Widest line; lines x line height.
 double string_width(std::string_view text);
@@ -47,12 +49,11 @@ void draw_text_colour(double x, double y, std::string_view text, int c1, int c2,
 void draw_text_ext(double x, double y, std::string_view text, double sep, double width);
 void draw_text_ext_transformed(double x, double y, std::string_view text, double sep, double width,
                                double xscale, double yscale, double rot);
-void draw_text_ext_colour(double x, double y, std::string_view text, double sep, double width, int c1,
-                          int c2, int c3, int c4, double alpha);
+void draw_text_ext_colour(double x, double y, std::string_view text, double sep, double width, int c1, int c2,
+                          int c3, int c4, double alpha);
 // Everything at once; the others call this.
-void draw_text_general(double x, double y, std::string_view text, double sep, double width,
-                       double xscale, double yscale, double rot, int c1, int c2, int c3, int c4,
-                       double alpha);
+void draw_text_general(double x, double y, std::string_view text, double sep, double width, double xscale,
+                       double yscale, double rot, int c1, int c2, int c3, int c4, double alpha);
 
 // Decodes the next code point of UTF-8 text at `pos` and advances it; malformed bytes give
 // U+FFFD and advance by one.

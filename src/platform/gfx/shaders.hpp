@@ -26,8 +26,8 @@ namespace platform::gfx {
 bool shaders_load_list(const std::string& path);
 // Compiles a program from sources; returns its handle (from 1000 up) whether or not it
 // compiled; `log` receives the compiler's messages when given.
-int shader_add(std::string_view name, const std::string& vertex_source,
-               const std::string& fragment_source, std::string* log = nullptr);
+int shader_add(std::string_view name, const std::string& vertex_source, const std::string& fragment_source,
+               std::string* log = nullptr);
 
 bool shader_is_supported();  // false on the `none` device
 bool shader_exists(int shader);

@@ -34,7 +34,7 @@ BBox sprite_get_bbox(int sprite);
 double sprite_get_speed(int sprite);
 SpeedUnit sprite_get_speed_type(int sprite);
 const std::string& sprite_get_name(int sprite);  // "" when unknown
-int sprite_find(std::string_view name);         // -1 when no sprite has that name
+int sprite_find(std::string_view name);          // -1 when no sprite has that name
 
 // floor(frame) modulo the frame count, negative frames wrapping; 0 for unknown sprites.
 int sprite_frame_index(int sprite, double frame);
@@ -51,8 +51,8 @@ bool sprite_is_loaded(int sprite);
 // A sprite made from RGBA pixels: `frames` frames of width x height side by side (the
 // buffer is frames x width pixels wide, rows top to bottom). Returns its number (from 1000
 // up, above every listed sprite) or -1 for bad sizes. An empty name gets "__sprite<N>".
-int sprite_add_from_pixels(const std::uint8_t* rgba, int width, int height, int frames, int xorig,
-                           int yorig, std::string_view name = {});
+int sprite_add_from_pixels(const std::uint8_t* rgba, int width, int height, int frames, int xorig, int yorig,
+                           std::string_view name = {});
 // Removes an added (or listed) sprite; its number is not reused.
 void sprite_delete(int sprite);
 

@@ -6,7 +6,7 @@
 namespace platform::gfx {
 
 struct Texture {
-  unsigned id = 0;  // GL texture name; 0 on the `none` device or for "no texture"
+  unsigned id = 0;                            // GL texture name; 0 on the `none` device or for "no texture"
   int texture_width = 0, texture_height = 0;  // size of the whole GL texture (the page)
   int width = 0, height = 0;                  // size of the image itself
   // The image's rectangle inside the texture, in texture coordinates (0..1).
