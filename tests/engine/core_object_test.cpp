@@ -286,5 +286,27 @@ TEST_F(ObjectLifecycle, ClearSkipsTablesAndResourcesThatAreGone) {
   EXPECT_EQ(s->ds_scene, -1);
 }
 
+TEST_F(ObjectLifecycle, CallingInstanceScopesNest) {
+  EXPECT_EQ(self(), nullptr);
+  EXPECT_EQ(self_state(), nullptr);
+  platform::Instance* a = make();
+  platform::Instance* b = make();
+  {
+    SelfScope outer(a);
+    orvik_object_init();
+    EXPECT_EQ(self(), a);
+    EXPECT_EQ(self_state(), script_state(*a));
+    {
+      SelfScope inner(b);
+      EXPECT_EQ(self(), b);
+      EXPECT_EQ(self_state(), nullptr);  // b is no script object
+      EXPECT_EQ(self_engine_state(), nullptr);
+    }
+    EXPECT_EQ(self(), a);
+    EXPECT_NE(self_engine_state(), nullptr);
+  }
+  EXPECT_EQ(self(), nullptr);
+}
+
 }  // namespace
 }  // namespace orvik
