@@ -36,7 +36,7 @@ void grid_sort(Handle grid, int column, bool ascending);
 void grid_delete_row(Handle grid, int y);
 // Hidden identity of a row: given when the row is created (by grid_create or a resize
 // that adds rows), carried along by sorts and row deletions, never reused.
-std::uint64_t grid_row_id(Handle grid, int y);  // 0 when the row does not exist
+std::uint64_t grid_row_id(Handle grid, int y);         // 0 when the row does not exist
 int grid_find_row(Handle grid, std::uint64_t row_id);  // -1 when no row has it
 // First row whose cell in `column` equals v, or -1.
 int grid_find_in_column(Handle grid, int column, const Value& v);
@@ -45,7 +45,7 @@ int grid_find_in_column(Handle grid, int column, const Value& v);
 Handle map_create();
 void map_destroy(Handle map);
 bool map_exists(Handle map);
-bool map_add(Handle map, const Value& key, Value v);  // false (and no change) if the key exists
+bool map_add(Handle map, const Value& key, Value v);      // false (and no change) if the key exists
 void map_replace(Handle map, const Value& key, Value v);  // adds or replaces
 bool map_has(Handle map, const Value& key);
 Value map_find(Handle map, const Value& key);  // no value when absent
@@ -66,14 +66,14 @@ void list_destroy(Handle list);
 bool list_exists(Handle list);
 void list_add(Handle list, Value v);
 void list_insert(Handle list, int pos, Value v);
-void list_set(Handle list, int pos, Value v);
+void list_set(Handle list, int pos, Value v);  // past the end: grows, the gap holding 0
 Value list_get(Handle list, int pos);
 void list_delete(Handle list, int pos);
 int list_find(Handle list, const Value& v);  // -1 when absent
 int list_size(Handle list);
 void list_clear(Handle list);
-void list_shuffle(Handle list);
-void list_sort(Handle list, bool ascending);
+void list_shuffle(Handle list);               // through the runtime's random generator (random_seed)
+void list_sort(Handle list, bool ascending);  // stable; numbers before texts
 
 // ---- queues (first in, first out) ----
 Handle queue_create();
@@ -87,6 +87,13 @@ bool queue_empty(Handle queue);
 void queue_clear(Handle queue);
 
 // Destroys every container of every kind (a game restart); handles start again at 1.
+// Row identities are not reset: they are never reused.
 void containers_reset();
+
+// How many containers of each kind exist (leak checks in tests and the debug overlay).
+int grid_count();
+int map_count();
+int list_count();
+int queue_count();
 
 }  // namespace platform

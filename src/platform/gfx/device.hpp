@@ -17,7 +17,10 @@ struct DeviceConfig {
   bool fullscreen = false;
 };
 
-// Opens the device; on failure logs a clear message and returns false.
+// Opens the device; on failure logs a clear message and returns false. Opening also reads
+// the asset lists of the drawing half (sprites.tsv, fonts.tsv, shaders.tsv under
+// asset_root(); missing lists are logged and leave that kind empty) and compiles the
+// shaders on GL devices. Closing frees every sprite, surface, font and shader.
 bool device_open(const DeviceConfig& config);
 void device_close();
 bool device_is_open();
@@ -54,5 +57,15 @@ void gui_begin(int gui_width, int gui_height);
 void frame_present();
 // Writes the last presented frame as PNG; false (logged) when there is nothing to write.
 bool screenshot_save(const std::string& path);
+
+// Where the application surface lands in the window (letterboxed to keep its aspect), in
+// window pixels. The GUI pass is mapped onto the same rectangle, so a window position p
+// is the GUI position (p - (x, y)) * gui size / (width, height).
+struct WindowRect {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+WindowRect app_surface_window_rect();
+int gui_width();
+int gui_height();
 
 }  // namespace platform::gfx

@@ -1,0 +1,42 @@
+#pragma once
+// The save folder and the files the game keeps in it (saves, settings, achievements).
+// Game code names files by a name relative to the save folder ("save", "options.ini");
+// resolve_save_path refuses any name that could reach outside it. Writes go to a
+// temporary file beside the target that is then renamed over it, so a failed write
+// leaves the old file as it was.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The save folder: the one given by set_save_dir (--save-dir DIR), else SDL's preference
+// folder of org "Orvik", app "Velduram". Created when missing; "" (with a logged message)
+// when there is none to be had.
+const std::string& save_dir();
+// "" returns to the default folder.
+void set_save_dir(const std::string& path);
+
+// Full path of a file in the save folder, or std::nullopt with a logged message for an
+// empty name, an absolute path, a drive letter ("C:"), a backslash, a ".." component or a
+// NUL byte. Subfolders written with '/' are allowed.
+std::optional<std::string> resolve_save_path(std::string_view name);
+
+// A regular file of that name exists in the save folder.
+bool file_exists(std::string_view name);
+// Deletes a regular file of the save folder; true when it was deleted.
+bool file_delete(std::string_view name);
+// The whole file, or std::nullopt when it cannot be read.
+std::optional<std::string> read_text_file(std::string_view name);
+// Temporary file and rename; creates missing subfolders of the save folder. False (and the
+// old file untouched) when anything fails.
+bool write_text_file_atomic(std::string_view name, std::string_view text);
+
+// The same on full paths, for files outside the save folder.
+bool path_is_file(const std::string& path);
+std::optional<std::string> read_file_at(const std::string& path);
+bool write_file_atomic_at(const std::string& path, std::string_view data);
+// The temporary file that write_file_atomic_at writes before the rename.
+std::string temp_path_for(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,537 @@
+// The sprite batcher: vertices collect while the GL state they need stays the same, and
+// go out in one draw call when it changes. Also the global draw state.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/gfx/device.hpp"
+#include "platform/gfx/fonts.hpp"
+#include "platform/gfx/internal.hpp"
+#include "platform/gfx/shaders.hpp"
+#include "platform/log.hpp"
+
+namespace platform::gfx {
+namespace detail {
+namespace {
+
+const char* default_vertex = R"(#version 330 core
+in vec2 in_Position;
+in vec4 in_Colour;
+in vec2 in_TextureCoord;
+uniform mat4 orvik_WorldViewProjection;
+out vec2 v_vTexcoord;
+out vec4 v_vColour;
+void main() {
+  gl_Position = orvik_WorldViewProjection * vec4(in_Position, 0.0, 1.0);
+  v_vTexcoord = in_TextureCoord;
+  v_vColour = in_Colour;
+}
+)";
+
+const char* default_fragment = R"(#version 330 core
+in vec2 v_vTexcoord;
+in vec4 v_vColour;
+uniform sampler2D orvik_BaseTexture;
+out vec4 out_Colour;
+void main() {
+  out_Colour = texture(orvik_BaseTexture, v_vTexcoord) * v_vColour;
+}
+)";
+
+struct DrawState {
+  int colour = c_white;
+  double alpha = 1;
+  int font = -1;
+  HAlign halign = HAlign::Left;
+  VAlign valign = VAlign::Top;
+  BlendState blend{};
+  BlendState custom{BlendMode::Custom};
+  bool blend_enable = true;
+  bool filter = false;
+  bool repeat = false;
+};
+
+struct BatchKey {
+  GLuint texture = 0;
+  GLenum mode = GL_TRIANGLES;
+  GLuint program = 0;
+  GLint matrix = -1;  // where the program takes the world-view-projection
+  BlendState blend{};
+  bool blend_enable = true;
+  bool filter = false;
+  bool repeat = false;  // effective: repeat on and a texture that is the whole image
+  bool operator==(const BatchKey&) const = default;
+};
+
+struct Batcher {
+  GLuint vao = 0, vbo = 0;
+  GLuint program = 0;
+  GLint program_matrix = -1;
+  GLuint white = 0;
+  GLuint samplers[4] = {0, 0, 0, 0};  // [filter * 2 + repeat]
+  std::vector<BatchVertex> vertices;
+  BatchKey key{};
+  std::size_t vbo_capacity = 0;
+  bool ready = false;
+  Target target{};
+  GLuint bound_fbo = ~0u;
+  int bound_vp[4] = {-1, -1, -1, -1};
+  GLuint custom_program = 0;
+  GLint custom_matrix = -1;
+} b;
+
+DrawState state;
+DrawStats stats_now, stats_last;
+
+GLenum gl_factor(BlendFactor f) {
+  switch (f) {
+    case BlendFactor::Zero:
+      return GL_ZERO;
+    case BlendFactor::One:
+      return GL_ONE;
+    case BlendFactor::SrcColour:
+      return GL_SRC_COLOR;
+    case BlendFactor::InvSrcColour:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::SrcAlpha:
+      return GL_SRC_ALPHA;
+    case BlendFactor::InvSrcAlpha:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::DestAlpha:
+      return GL_DST_ALPHA;
+    case BlendFactor::InvDestAlpha:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::DestColour:
+      return GL_DST_COLOR;
+    case BlendFactor::InvDestColour:
+      return GL_ONE_MINUS_DST_COLOR;
+    case BlendFactor::SrcAlphaSaturate:
+      return GL_SRC_ALPHA_SATURATE;
+  }
+  return GL_ONE;
+}
+
+BlendState preset(BlendMode mode) {
+  using F = BlendFactor;
+  switch (mode) {
+    case BlendMode::Normal:
+      return {mode, F::SrcAlpha, F::InvSrcAlpha, F::One, F::InvSrcAlpha};
+    case BlendMode::Add:
+      return {mode, F::SrcAlpha, F::One, F::SrcAlpha, F::One};
+    // The destination keeps its alpha: only its colour is taken away.
+    case BlendMode::Subtract:
+      return {mode, F::Zero, F::InvSrcColour, F::Zero, F::One};
+    case BlendMode::Custom:
+      return state.custom;
+  }
+  return {};
+}
+
+GLuint compile(GLenum kind, const char* source, std::string* log) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::string text(static_cast<std::size_t>(std::max(len, 1)), '\0');
+    glGetShaderInfoLog(s, len, nullptr, text.data());
+    if (log) *log += (kind == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + text;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+void apply_viewport() {
+  const Target& t = b.target;
+  if (b.bound_fbo != t.fbo) {
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    b.bound_fbo = t.fbo;
+  }
+  if (b.bound_vp[0] != t.vp_x || b.bound_vp[1] != t.vp_y || b.bound_vp[2] != t.vp_w ||
+      b.bound_vp[3] != t.vp_h) {
+    glViewport(t.vp_x, t.vp_y, t.vp_w, t.vp_h);
+    b.bound_vp[0] = t.vp_x;
+    b.bound_vp[1] = t.vp_y;
+    b.bound_vp[2] = t.vp_w;
+    b.bound_vp[3] = t.vp_h;
+  }
+}
+
+}  // namespace
+
+bool gl() {
+  return b.ready;
+}
+
+GLuint program_build(const char* vertex, const char* fragment, std::string* log) {
+  GLuint vs = compile(GL_VERTEX_SHADER, vertex, log);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, log);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glBindAttribLocation(p, 0, "in_Position");
+  glBindAttribLocation(p, 1, "in_Colour");
+  glBindAttribLocation(p, 2, "in_TextureCoord");
+  glBindFragDataLocation(p, 0, "out_Colour");
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+    std::string text(static_cast<std::size_t>(std::max(len, 1)), '\0');
+    glGetProgramInfoLog(p, len, nullptr, text.data());
+    if (log) *log += "link: " + text;
+    glDeleteProgram(p);
+    return 0;
+  }
+  glUseProgram(p);
+  GLint base = glGetUniformLocation(p, "orvik_BaseTexture");
+  if (base >= 0) glUniform1i(base, 0);
+  glUseProgram(0);
+  return p;
+}
+
+bool batch_init() {
+  std::string log;
+  b = Batcher{};
+  b.program = program_build(default_vertex, default_fragment, &log);
+  if (!b.program) {
+    log_error("drawing device: the default shader does not compile: " + log);
+    return false;
+  }
+  b.program_matrix = glGetUniformLocation(b.program, "orvik_WorldViewProjection");
+  glGenVertexArrays(1, &b.vao);
+  glGenBuffers(1, &b.vbo);
+  glBindVertexArray(b.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                        reinterpret_cast<void*>(offsetof(BatchVertex, x)));
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
+                        reinterpret_cast<void*>(offsetof(BatchVertex, rgba)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                        reinterpret_cast<void*>(offsetof(BatchVertex, u)));
+  glGenTextures(1, &b.white);
+  glBindTexture(GL_TEXTURE_2D, b.white);
+  const std::uint32_t white = 0xFFFFFFFFu;
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+  glGenSamplers(4, b.samplers);
+  for (int i = 0; i < 4; ++i) {
+    GLint filter = (i & 2) ? GL_LINEAR : GL_NEAREST;
+    GLint wrap = (i & 1) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glSamplerParameteri(b.samplers[i], GL_TEXTURE_MIN_FILTER, filter);
+    glSamplerParameteri(b.samplers[i], GL_TEXTURE_MAG_FILTER, filter);
+    glSamplerParameteri(b.samplers[i], GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(b.samplers[i], GL_TEXTURE_WRAP_T, wrap);
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  b.vertices.reserve(65536);
+  b.ready = true;
+  return true;
+}
+
+void batch_shutdown() {
+  if (!b.ready) return;
+  b.vertices.clear();
+  glDeleteSamplers(4, b.samplers);
+  glDeleteTextures(1, &b.white);
+  glDeleteBuffers(1, &b.vbo);
+  glDeleteVertexArrays(1, &b.vao);
+  glDeleteProgram(b.program);
+  b = Batcher{};
+}
+
+GLuint white_texture() {
+  return b.white;
+}
+
+void set_custom_program(GLuint program, GLint matrix_location) {
+  b.custom_program = program;
+  b.custom_matrix = matrix_location;
+}
+
+GLuint current_program() {
+  return b.custom_program ? b.custom_program : b.program;
+}
+
+Target target_for(GLuint fbo, int width, int height, int surface) {
+  Target t;
+  t.fbo = fbo;
+  t.fb_width = width;
+  t.fb_height = height;
+  t.vp_w = width;
+  t.vp_h = height;
+  t.view_w = width;
+  t.view_h = height;
+  t.surface = surface;
+  // x: 0..w -> -1..1; y: 0..h -> -1..1, so that pixel row 0 lands in texture row 0.
+  Matrix4 m{};
+  m[0] = width > 0 ? 2.0f / static_cast<float>(width) : 0.0f;
+  m[5] = height > 0 ? 2.0f / static_cast<float>(height) : 0.0f;
+  m[10] = 1;
+  m[12] = -1;
+  m[13] = -1;
+  m[15] = 1;
+  t.matrix = m;
+  return t;
+}
+
+void set_target(const Target& t) {
+  flush();
+  b.target = t;
+}
+
+const Target& current_target() {
+  return b.target;
+}
+
+BatchVertex* batch_reserve(GLuint texture, bool whole_texture, GLenum mode, int count) {
+  BatchKey key;
+  key.texture = texture ? texture : b.white;
+  key.mode = mode;
+  key.program = current_program();
+  key.matrix = b.custom_program ? b.custom_matrix : b.program_matrix;
+  key.blend = state.blend;
+  key.blend_enable = state.blend_enable;
+  key.filter = state.filter;
+  key.repeat = state.repeat && whole_texture;
+  if (!(key == b.key)) {
+    if (!b.vertices.empty()) {
+      ++stats_now.flushes_by_state;
+      flush();
+    }
+    b.key = key;
+  } else if (mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN || mode == GL_LINE_STRIP) {
+    // Connected primitives cannot share a draw call with the previous ones.
+    flush();
+    b.key = key;
+  }
+  std::size_t at = b.vertices.size();
+  b.vertices.resize(at + static_cast<std::size_t>(count));
+  return b.vertices.data() + at;
+}
+
+void flush() {
+  if (!b.ready || b.vertices.empty()) return;
+  if (b.target.discard || b.target.fbo == 0) {
+    b.vertices.clear();
+    return;
+  }
+  apply_viewport();
+  const BatchKey& k = b.key;
+  glUseProgram(k.program);
+  if (k.matrix >= 0) glUniformMatrix4fv(k.matrix, 1, GL_FALSE, b.target.matrix.data());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, k.texture);
+  glBindSampler(0, b.samplers[(k.filter ? 2 : 0) + (k.repeat ? 1 : 0)]);
+  if (k.blend_enable) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(gl_factor(k.blend.src), gl_factor(k.blend.dst), gl_factor(k.blend.src_alpha),
+                        gl_factor(k.blend.dst_alpha));
+  } else {
+    glDisable(GL_BLEND);
+  }
+  glBindVertexArray(b.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+  std::size_t bytes = b.vertices.size() * sizeof(BatchVertex);
+  if (bytes > b.vbo_capacity) {
+    b.vbo_capacity = std::max(bytes, b.vbo_capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vbo_capacity), nullptr, GL_STREAM_DRAW);
+  } else {
+    // Orphan the store so the driver need not wait for the previous draw.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vbo_capacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), b.vertices.data());
+  glDrawArrays(k.mode, 0, static_cast<GLsizei>(b.vertices.size()));
+  ++stats_now.batches;
+  stats_now.vertices += static_cast<int>(b.vertices.size());
+  b.vertices.clear();
+}
+
+void bind_current_framebuffer() {
+  flush();
+  apply_viewport();
+}
+
+void invalidate_bindings() {
+  b.bound_fbo = ~0u;
+  b.bound_vp[0] = -1;
+}
+
+void push_quad(GLuint texture, bool whole, const float (&px)[4], const float (&py)[4], float u0, float v0,
+               float u1, float v1, const std::uint32_t (&rgba)[4]) {
+  const BatchVertex tl{px[0], py[0], u0, v0, rgba[0]};
+  const BatchVertex tr{px[1], py[1], u1, v0, rgba[1]};
+  const BatchVertex br{px[2], py[2], u1, v1, rgba[2]};
+  const BatchVertex bl{px[3], py[3], u0, v1, rgba[3]};
+  if (rgba[0] == rgba[1] && rgba[1] == rgba[2] && rgba[2] == rgba[3]) {
+    BatchVertex* v = batch_reserve(texture, whole, GL_TRIANGLES, 6);
+    v[0] = tl;
+    v[1] = tr;
+    v[2] = bl;
+    v[3] = bl;
+    v[4] = tr;
+    v[5] = br;
+    return;
+  }
+  // Four corner colours: a centre vertex with their mean keeps the blend symmetric
+  // instead of favouring one diagonal.
+  std::uint32_t mean = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    std::uint32_t sum = 0;
+    for (std::uint32_t c : rgba) sum += (c >> shift) & 0xFFu;
+    mean |= ((sum + 2) / 4) << shift;
+  }
+  const BatchVertex mid{(px[0] + px[1] + px[2] + px[3]) * 0.25f, (py[0] + py[1] + py[2] + py[3]) * 0.25f,
+                        (u0 + u1) * 0.5f, (v0 + v1) * 0.5f, mean};
+  BatchVertex* v = batch_reserve(texture, whole, GL_TRIANGLES, 12);
+  const BatchVertex ring[5] = {tl, tr, br, bl, tl};
+  for (int i = 0; i < 4; ++i) {
+    v[i * 3] = ring[i];
+    v[i * 3 + 1] = ring[i + 1];
+    v[i * 3 + 2] = mid;
+  }
+}
+
+void draw_state_init() {
+  state = DrawState{};
+}
+
+void stats_end_frame() {
+  stats_last = stats_now;
+}
+void stats_begin_frame() {
+  stats_now = DrawStats{};
+}
+DrawStats& stats_current() {
+  return stats_now;
+}
+
+}  // namespace detail
+
+using detail::state;
+
+int merge_colour(int a, int b, double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  auto mix = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
+  return make_colour_rgb(mix(colour_get_red(a), colour_get_red(b)),
+                         mix(colour_get_green(a), colour_get_green(b)),
+                         mix(colour_get_blue(a), colour_get_blue(b)));
+}
+
+void draw_set_colour(int colour) {
+  state.colour = colour & 0xFFFFFF;
+}
+int draw_get_colour() {
+  return state.colour;
+}
+void draw_set_alpha(double alpha) {
+  state.alpha = std::isnan(alpha) ? 1.0 : std::clamp(alpha, 0.0, 1.0);
+}
+double draw_get_alpha() {
+  return state.alpha;
+}
+void draw_set_font(int font) {
+  state.font = font_exists(font) ? font : -1;
+}
+int draw_get_font() {
+  return state.font;
+}
+void draw_set_halign(HAlign h) {
+  state.halign = h;
+}
+HAlign draw_get_halign() {
+  return state.halign;
+}
+void draw_set_valign(VAlign v) {
+  state.valign = v;
+}
+VAlign draw_get_valign() {
+  return state.valign;
+}
+
+void draw_set_blend_mode(BlendMode mode) {
+  state.blend = detail::preset(mode);
+}
+void draw_set_blend_mode_ext(BlendFactor src, BlendFactor dst) {
+  draw_set_blend_mode_ext_sep(src, dst, src, dst);
+}
+void draw_set_blend_mode_ext_sep(BlendFactor src, BlendFactor dst, BlendFactor src_alpha,
+                                 BlendFactor dst_alpha) {
+  state.custom = {BlendMode::Custom, src, dst, src_alpha, dst_alpha};
+  state.blend = state.custom;
+}
+BlendState draw_get_blend_mode() {
+  return state.blend;
+}
+void draw_set_blend_state(const BlendState& s) {
+  if (s.mode == BlendMode::Custom) {
+    draw_set_blend_mode_ext_sep(s.src, s.dst, s.src_alpha, s.dst_alpha);
+  } else {
+    draw_set_blend_mode(s.mode);
+  }
+}
+void draw_set_blend_enable(bool on) {
+  state.blend_enable = on;
+}
+bool draw_get_blend_enable() {
+  return state.blend_enable;
+}
+void draw_set_texture_filter(bool linear) {
+  state.filter = linear;
+}
+bool draw_get_texture_filter() {
+  return state.filter;
+}
+void draw_set_texture_repeat(bool on) {
+  state.repeat = on;
+}
+bool draw_get_texture_repeat() {
+  return state.repeat;
+}
+
+void draw_reset_state() {
+  detail::state = detail::DrawState{};
+  shader_reset();
+}
+
+void draw_clear(int colour) {
+  draw_clear_alpha(colour, 1.0);
+}
+
+void draw_clear_alpha(int colour, double alpha) {
+  const detail::Target& t = detail::current_target();
+  if (!detail::gl() || t.fbo == 0 || t.discard) return;
+  detail::bind_current_framebuffer();
+  alpha = std::clamp(alpha, 0.0, 1.0);
+  glClearColor(static_cast<float>(colour_get_red(colour)) / 255.0f,
+               static_cast<float>(colour_get_green(colour)) / 255.0f,
+               static_cast<float>(colour_get_blue(colour)) / 255.0f, static_cast<float>(alpha));
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void draw_flush() {
+  detail::flush();
+}
+
+DrawStats draw_stats_last_frame() {
+  return detail::stats_last;
+}
+
+}  // namespace platform::gfx

@@ -1,0 +1,102 @@
+#pragma once
+// Shared pieces of the drawing half: the GL objects, the batcher and the current target.
+// Only src/platform/gfx/*.cpp include this.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/draw.hpp"
+#include "platform/gfx/texture.hpp"
+
+namespace platform::gfx::detail {
+
+// True while a GL context is current (window or offscreen device).
+bool gl();
+
+// ---- framebuffers ----
+// Pixels are stored top row first: row 0 of the texture is the top of the image, so that
+// surfaces, sprite pages and read-backs all share one orientation.
+struct Fbo {
+  GLuint fbo = 0, texture = 0;
+  int width = 0, height = 0;
+};
+bool fbo_create(Fbo& f, int width, int height);  // cleared to transparent
+void fbo_destroy(Fbo& f);
+bool fbo_read(const Fbo& f, int x, int y, int width, int height, std::uint8_t* out);
+
+// ---- the current target ----
+struct Target {
+  GLuint fbo = 0;
+  int fb_width = 0, fb_height = 0;             // size of the framebuffer
+  int vp_x = 0, vp_y = 0, vp_w = 0, vp_h = 0;  // viewport, top-left origin
+  Matrix4 matrix{};                            // target pixels -> clip space
+  // The area visible through this target, in its own pixel coordinates (tiled draws).
+  double view_x = 0, view_y = 0, view_w = 0, view_h = 0;
+  int surface = -1;      // surface handle, or -1 (window)
+  bool discard = false;  // the surface went away while pushed: draws are dropped
+};
+// An orthographic target of the whole framebuffer: (0, 0) top-left, width x height pixels.
+Target target_for(GLuint fbo, int width, int height, int surface);
+void set_target(const Target& t);  // flushes when it changes
+const Target& current_target();
+
+// ---- the batch ----
+struct BatchVertex {
+  float x, y, u, v;
+  std::uint32_t rgba;
+};
+inline std::uint32_t pack_colour(int colour, double alpha) {
+  double a = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha);
+  return (static_cast<std::uint32_t>(colour) & 0xFFFFFFu) |
+         (static_cast<std::uint32_t>(a * 255.0 + 0.5) << 24);
+}
+// Returns room for `count` vertices of a batch drawn with this texture and mode, flushing
+// first when the state differs from the pending batch.
+BatchVertex* batch_reserve(GLuint texture, bool whole_texture, GLenum mode, int count);
+void flush();
+// Texture for untextured draws.
+GLuint white_texture();
+// The program for the next flush (custom shader or default).
+GLuint current_program();
+// Selects a custom program (0: the default one) and where its matrix uniform is.
+void set_custom_program(GLuint program, GLint matrix_location);
+// Flushes and binds the current target's framebuffer and viewport (clears, blits).
+void bind_current_framebuffer();
+// Forgets which framebuffer and viewport are bound (after code that bound others).
+void invalidate_bindings();
+
+// Quad helper: corner positions tl, tr, br, bl with texture rectangle and four colours.
+void push_quad(GLuint texture, bool whole, const float (&px)[4], const float (&py)[4], float u0, float v0,
+               float u1, float v1, const std::uint32_t (&rgba)[4]);
+
+// ---- objects made at device open ----
+bool batch_init();
+void batch_shutdown();
+void draw_state_init();
+
+// Uses a custom program's layout: binds the attribute locations before linking and sets
+// the base sampler afterwards. Returns 0 and fills `log` on failure.
+GLuint program_build(const char* vertex, const char* fragment, std::string* log);
+
+// Frame accounting.
+void stats_begin_frame();
+void stats_end_frame();
+DrawStats& stats_current();
+
+// Called when the device closes / opens, so each module drops or rebuilds its GL objects.
+void surfaces_shutdown();
+void sprites_gl_shutdown();
+void fonts_gl_shutdown();
+void shaders_shutdown();
+
+// A sprite frame's texture (decoding the sprite on first use).
+Texture sprite_frame_texture(int sprite, double frame);
+
+// Surface internals used by the device.
+const Fbo* surface_fbo(int surface);
+int application_surface_ensure(int width, int height);
+void target_stack_clear(const char* where);
+
+}  // namespace platform::gfx::detail

@@ -1,0 +1,487 @@
+// Sprite metadata, lazy decoding and texture pages.
+#include "platform/gfx/sprites.hpp"
+
+#include <stb/stb_image.h>
+#include <stb/stb_rect_pack.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/asset_list.hpp"
+#include "platform/gfx/internal.hpp"
+#include "platform/log.hpp"
+
+namespace platform::gfx {
+namespace detail {
+namespace {
+
+// Frames wider or taller than this get a texture of their own (whole, so they repeat).
+constexpr int own_page_limit = 1024;
+constexpr int first_added_index = 1000;
+
+struct Page {
+  GLuint texture = 0;
+  int width = texture_page_size, height = 0;  // allocated texture height (grows)
+  int used_height = 0;
+  stbrp_context context{};
+  std::vector<stbrp_node> nodes;
+  bool own = false;  // holds one large frame, sized to it
+};
+
+struct Frame {
+  int page = -1;
+  int x = 0, y = 0, w = 0, h = 0;  // the image's pixels in the page (without the border)
+};
+
+struct Sprite {
+  std::string name;
+  int width = 0, height = 0, frames = 1, xorig = 0, yorig = 0;
+  BBox bbox{};
+  double speed = 0;
+  SpeedUnit unit = SpeedUnit::FramesPerSecond;
+  std::string file;  // empty for added sprites
+  bool loaded = false;
+  std::vector<Frame> frame;
+  std::vector<std::uint8_t> pending;  // pixels of an added sprite made before GL was there
+  int cell_w = 0, cell_h = 0;         // pixel size of one frame in the pending image
+};
+
+std::unordered_map<int, Sprite> sprites;
+std::unordered_map<std::string, int> by_name;
+std::vector<std::unique_ptr<Page>> pages;
+int next_added = first_added_index;
+
+Sprite* find(int s) {
+  auto it = sprites.find(s);
+  return it == sprites.end() ? nullptr : &it->second;
+}
+
+int next_pow2(int v) {
+  int p = 256;
+  while (p < v) p *= 2;
+  return p;
+}
+
+// Grows a shared page's texture to hold `needed` rows, keeping what it holds.
+void page_grow(Page& p, int needed) {
+  int h = std::min(next_pow2(needed), texture_page_size);
+  if (h <= p.height) return;
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // New rows start transparent.
+  std::vector<std::uint8_t> zero(
+      static_cast<std::size_t>(p.width) * static_cast<std::size_t>(h - p.height) * 4, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, p.height, p.width, h - p.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                  zero.data());
+  if (p.texture && p.height > 0) {
+    GLuint fbos[2];
+    glGenFramebuffers(2, fbos);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[0]);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.texture, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbos[1]);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t, 0);
+    glBlitFramebuffer(0, 0, p.width, p.height, 0, 0, p.width, p.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glDeleteFramebuffers(2, fbos);
+    invalidate_bindings();
+  }
+  if (p.texture) glDeleteTextures(1, &p.texture);
+  p.texture = t;
+  p.height = h;
+}
+
+Page& new_shared_page() {
+  auto p = std::make_unique<Page>();
+  p->nodes.resize(static_cast<std::size_t>(texture_page_size));
+  stbrp_init_target(&p->context, texture_page_size, texture_page_size, p->nodes.data(),
+                    static_cast<int>(p->nodes.size()));
+  pages.push_back(std::move(p));
+  return *pages.back();
+}
+
+// One frame cell from the strip, with a one-pixel border copied from its edges so that
+// filtering never reaches a neighbour on the page.
+std::vector<std::uint8_t> padded_cell(const std::uint8_t* strip, int strip_w, int cx, int cw, int ch) {
+  int pw = cw + 2, ph = ch + 2;
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4);
+  for (int y = 0; y < ph; ++y) {
+    int sy = std::clamp(y - 1, 0, ch - 1);
+    for (int x = 0; x < pw; ++x) {
+      int sx = cx + std::clamp(x - 1, 0, cw - 1);
+      const std::uint8_t* s = strip + (static_cast<std::size_t>(sy) * static_cast<std::size_t>(strip_w) +
+                                       static_cast<std::size_t>(sx)) *
+                                          4;
+      std::uint8_t* d =
+          out.data() +
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(pw) + static_cast<std::size_t>(x)) * 4;
+      std::copy(s, s + 4, d);
+    }
+  }
+  return out;
+}
+
+void upload(GLuint texture, int x, int y, int w, int h, const std::uint8_t* px, int row_length) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, row_length);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+// Puts the frames of a strip (frames cells of cw x ch) on texture pages.
+void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch) {
+  flush();  // pending vertices may use a page that is about to be replaced
+  int strip_w = cw * s.frames;
+  s.frame.assign(static_cast<std::size_t>(s.frames), Frame{});
+  bool own = cw + 2 > own_page_limit || ch + 2 > own_page_limit;
+  if (own) {
+    for (int f = 0; f < s.frames; ++f) {
+      auto p = std::make_unique<Page>();
+      p->own = true;
+      p->width = cw;
+      p->height = p->used_height = ch;
+      glGenTextures(1, &p->texture);
+      glBindTexture(GL_TEXTURE_2D, p->texture);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, ch, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      upload(p->texture, 0, 0, cw, ch, strip + static_cast<std::size_t>(f) * static_cast<std::size_t>(cw) * 4,
+             strip_w);
+      s.frame[static_cast<std::size_t>(f)] = Frame{static_cast<int>(pages.size()), 0, 0, cw, ch};
+      pages.push_back(std::move(p));
+    }
+    return;
+  }
+  std::vector<stbrp_rect> rects(static_cast<std::size_t>(s.frames));
+  for (int f = 0; f < s.frames; ++f)
+    rects[static_cast<std::size_t>(f)] = stbrp_rect{f, cw + 2, ch + 2, 0, 0, 0};
+  // Try the existing shared pages, then new ones, until every frame has a place.
+  std::size_t page_index = 0;
+  while (true) {
+    std::vector<stbrp_rect> todo;
+    for (auto& r : rects)
+      if (!r.was_packed) todo.push_back(r);
+    if (todo.empty()) break;
+    while (page_index < pages.size() && pages[page_index]->own) ++page_index;
+    if (page_index >= pages.size()) new_shared_page();
+    Page& p = *pages[page_index];
+    stbrp_pack_rects(&p.context, todo.data(), static_cast<int>(todo.size()));
+    for (auto& r : todo)
+      if (r.was_packed) p.used_height = std::max(p.used_height, r.y + r.h);
+    page_grow(p, p.used_height);
+    for (auto& r : todo) {
+      if (!r.was_packed) continue;
+      rects[static_cast<std::size_t>(r.id)] = r;
+      std::vector<std::uint8_t> cell = padded_cell(strip, strip_w, r.id * cw, cw, ch);
+      upload(p.texture, r.x, r.y, cw + 2, ch + 2, cell.data(), 0);
+      s.frame[static_cast<std::size_t>(r.id)] = Frame{static_cast<int>(page_index), r.x + 1, r.y + 1, cw, ch};
+    }
+    ++page_index;
+  }
+}
+
+std::vector<std::uint8_t> checker(int w, int h) {
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      bool on = ((x / 16) + (y / 16)) % 2 == 0;
+      std::uint8_t* d =
+          px.data() +
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+      d[0] = on ? 255 : 0;
+      d[1] = 0;
+      d[2] = on ? 255 : 0;
+      d[3] = 255;
+    }
+  return px;
+}
+
+void load(int index, Sprite& s) {
+  if (s.loaded || !gl()) return;
+  s.loaded = true;
+  if (!s.pending.empty()) {
+    pack(s, s.pending.data(), s.cell_w, s.cell_h);
+    s.pending.clear();
+    s.pending.shrink_to_fit();
+    return;
+  }
+  int w = 0, h = 0, n = 0;
+  std::uint8_t* data = nullptr;
+  if (!s.file.empty()) data = stbi_load(s.file.c_str(), &w, &h, &n, 4);
+  int strip_w = s.width * s.frames;
+  if (!data) {
+    log_error_once("sprite " + std::to_string(index) + " (" + s.name + "): cannot read " + s.file +
+                   (s.file.empty() ? "" : std::string(": ") + stbi_failure_reason()) +
+                   "; drawing a checker instead");
+    std::vector<std::uint8_t> px = checker(strip_w, s.height);
+    pack(s, px.data(), s.width, s.height);
+    return;
+  }
+  int cw = w / s.frames, ch = h;
+  if (w != strip_w || h != s.height) {
+    log_error_once("sprite " + s.name + ": image is " + std::to_string(w) + " x " + std::to_string(h) +
+                   ", the list says " + std::to_string(s.frames) + " frames of " + std::to_string(s.width) +
+                   " x " + std::to_string(s.height) + "; the image is stretched to the listed size");
+  }
+  if (cw < 1 || ch < 1) {
+    stbi_image_free(data);
+    std::vector<std::uint8_t> px = checker(strip_w, s.height);
+    pack(s, px.data(), s.width, s.height);
+    return;
+  }
+  pack(s, data, cw, ch);
+  stbi_image_free(data);
+}
+
+BBox parse_bbox(const std::string& text, int w, int h) {
+  BBox whole{0, 0, w - 1, h - 1};
+  if (text.empty()) return whole;
+  int v[4];
+  int count = 0;
+  std::size_t pos = 0;
+  while (count < 4 && pos <= text.size()) {
+    std::size_t comma = text.find(',', pos);
+    std::string part = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+    char* end = nullptr;
+    long n = std::strtol(part.c_str(), &end, 10);
+    if (end == part.c_str()) return whole;
+    v[count++] = static_cast<int>(n);
+    if (comma == std::string::npos) break;
+    pos = comma + 1;
+  }
+  if (count != 4) return whole;
+  return BBox{v[0], v[1], v[2], v[3]};
+}
+
+}  // namespace
+
+void sprites_gl_shutdown() {
+  for (auto& p : pages)
+    if (p->texture && gl()) glDeleteTextures(1, &p->texture);
+  pages.clear();
+  for (auto& [i, s] : sprites) {
+    s.loaded = false;
+    s.frame.clear();
+  }
+}
+
+// Texture of a frame with the sprite loaded; invalid for an unknown sprite.
+Texture sprite_frame_texture(int sprite, double frame) {
+  Texture t;
+  Sprite* s = find(sprite);
+  if (!s) return t;
+  t.width = s->width;
+  t.height = s->height;
+  if (!gl()) return t;
+  load(sprite, *s);
+  int f = sprite_frame_index(sprite, frame);
+  if (f >= static_cast<int>(s->frame.size())) return t;
+  const Frame& fr = s->frame[static_cast<std::size_t>(f)];
+  if (fr.page < 0) return t;
+  const Page& p = *pages[static_cast<std::size_t>(fr.page)];
+  t.id = p.texture;
+  t.texture_width = p.width;
+  t.texture_height = p.height;
+  t.u0 = static_cast<float>(fr.x) / static_cast<float>(p.width);
+  t.v0 = static_cast<float>(fr.y) / static_cast<float>(p.height);
+  t.u1 = static_cast<float>(fr.x + fr.w) / static_cast<float>(p.width);
+  t.v1 = static_cast<float>(fr.y + fr.h) / static_cast<float>(p.height);
+  t.whole = p.own;
+  return t;
+}
+
+}  // namespace detail
+
+using detail::find;
+
+bool sprites_load_list(const std::string& path) {
+  sprites_clear();
+  auto rows = read_asset_list(path);
+  if (!rows) return false;
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  std::vector<std::pair<const AssetRow*, detail::Sprite>> unnumbered;
+  int max_index = -1;
+  for (const AssetRow& row : *rows) {
+    detail::Sprite s;
+    s.name = row.get("name");
+    s.width = static_cast<int>(row.number("width", 0));
+    s.height = static_cast<int>(row.number("height", 0));
+    s.frames = std::max(1, static_cast<int>(row.number("frames", 1)));
+    s.xorig = static_cast<int>(row.number("xorig", 0));
+    s.yorig = static_cast<int>(row.number("yorig", 0));
+    s.speed = row.number("speed", 0);
+    s.unit = row.get("speed_unit") == "frame" ? SpeedUnit::FramesPerGameFrame : SpeedUnit::FramesPerSecond;
+    if (s.name.empty() || s.width < 1 || s.height < 1) {
+      log_error(path + ":" + std::to_string(row.line) + ": sprite without a name or a size, skipped");
+      continue;
+    }
+    if (detail::by_name.count(s.name)) {
+      log_error(path + ":" + std::to_string(row.line) + ": sprite name " + s.name + " used twice, skipped");
+      continue;
+    }
+    s.bbox = detail::parse_bbox(row.get("bbox"), s.width, s.height);
+    s.file = folder + "/sprites/" + s.name + ".png";
+    double index = row.number("index", -1);
+    if (index < 0) {
+      unnumbered.emplace_back(&row, std::move(s));
+      continue;
+    }
+    int i = static_cast<int>(index);
+    if (detail::sprites.count(i)) {
+      log_error(path + ":" + std::to_string(row.line) + ": sprite index " + std::to_string(i) +
+                " used twice, skipped");
+      continue;
+    }
+    max_index = std::max(max_index, i);
+    detail::by_name[s.name] = i;
+    detail::sprites.emplace(i, std::move(s));
+  }
+  int next = std::max(detail::first_added_index, max_index + 1);
+  for (auto& [row, s] : unnumbered) {
+    detail::by_name[s.name] = next;
+    detail::sprites.emplace(next++, std::move(s));
+  }
+  detail::next_added = next;
+  return true;
+}
+
+void sprites_clear() {
+  detail::sprites_gl_shutdown();
+  detail::sprites.clear();
+  detail::by_name.clear();
+  detail::next_added = detail::first_added_index;
+}
+
+bool sprite_exists(int sprite) {
+  return find(sprite) != nullptr;
+}
+int sprite_get_number(int sprite) {
+  auto* s = find(sprite);
+  return s ? s->frames : 0;
+}
+int sprite_get_width(int sprite) {
+  auto* s = find(sprite);
+  return s ? s->width : 0;
+}
+int sprite_get_height(int sprite) {
+  auto* s = find(sprite);
+  return s ? s->height : 0;
+}
+int sprite_get_xoffset(int sprite) {
+  auto* s = find(sprite);
+  return s ? s->xorig : 0;
+}
+int sprite_get_yoffset(int sprite) {
+  auto* s = find(sprite);
+  return s ? s->yorig : 0;
+}
+BBox sprite_get_bbox(int sprite) {
+  auto* s = find(sprite);
+  return s ? s->bbox : BBox{};
+}
+double sprite_get_speed(int sprite) {
+  auto* s = find(sprite);
+  return s ? s->speed : 0;
+}
+SpeedUnit sprite_get_speed_type(int sprite) {
+  auto* s = find(sprite);
+  return s ? s->unit : SpeedUnit::FramesPerSecond;
+}
+const std::string& sprite_get_name(int sprite) {
+  static const std::string none;
+  auto* s = find(sprite);
+  return s ? s->name : none;
+}
+int sprite_find(std::string_view name) {
+  auto it = detail::by_name.find(std::string(name));
+  return it == detail::by_name.end() ? -1 : it->second;
+}
+
+int sprite_frame_index(int sprite, double frame) {
+  auto* s = find(sprite);
+  if (!s || !std::isfinite(frame)) return 0;
+  double f = std::floor(frame);
+  double n = s->frames;
+  double m = std::fmod(f, n);
+  if (m < 0) m += n;
+  return static_cast<int>(m);
+}
+
+Texture sprite_get_texture(int sprite, double frame) {
+  return detail::sprite_frame_texture(sprite, frame);
+}
+
+int sprite_get_texture_page_width(int sprite, double frame) {
+  auto* s = find(sprite);
+  if (!s) return 0;
+  if (!detail::gl()) {
+    bool own = s->width + 2 > detail::own_page_limit || s->height + 2 > detail::own_page_limit;
+    return own ? s->width : texture_page_size;
+  }
+  return sprite_get_texture(sprite, frame).texture_width;
+}
+
+void sprite_prefetch(int sprite) {
+  auto* s = find(sprite);
+  if (s) detail::load(sprite, *s);
+}
+
+bool sprite_is_loaded(int sprite) {
+  auto* s = find(sprite);
+  return s && s->loaded;
+}
+
+int sprite_add_from_pixels(const std::uint8_t* rgba, int width, int height, int frames, int xorig, int yorig,
+                           std::string_view name) {
+  if (!rgba || width < 1 || height < 1 || frames < 1 || width > 16384 || height > 16384 ||
+      static_cast<long long>(width) * frames > 65536) {
+    log_error("sprite_add_from_pixels: bad size");
+    return -1;
+  }
+  int index = detail::next_added++;
+  detail::Sprite s;
+  s.name = name.empty() ? "__sprite" + std::to_string(index) : std::string(name);
+  if (detail::by_name.count(s.name)) s.name += "__" + std::to_string(index);
+  s.width = width;
+  s.height = height;
+  s.frames = frames;
+  s.xorig = xorig;
+  s.yorig = yorig;
+  s.bbox = BBox{0, 0, width - 1, height - 1};
+  s.cell_w = width;
+  s.cell_h = height;
+  s.pending.assign(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(frames) *
+                                    static_cast<std::size_t>(height) * 4);
+  detail::by_name[s.name] = index;
+  auto& stored = detail::sprites.emplace(index, std::move(s)).first->second;
+  if (detail::gl()) detail::load(index, stored);
+  return index;
+}
+
+void sprite_delete(int sprite) {
+  auto* s = find(sprite);
+  if (!s) return;
+  // Page space is not reclaimed; own pages are freed.
+  detail::flush();
+  for (const auto& f : s->frame) {
+    if (f.page < 0) continue;
+    auto& p = detail::pages[static_cast<std::size_t>(f.page)];
+    if (p->own && p->texture) {
+      glDeleteTextures(1, &p->texture);
+      p->texture = 0;
+    }
+  }
+  detail::by_name.erase(s->name);
+  detail::sprites.erase(sprite);
+}
+
+int sprite_texture_page_count() {
+  return static_cast<int>(std::count_if(detail::pages.begin(), detail::pages.end(),
+                                        [](const auto& p) { return p->texture != 0; }));
+}
+
+}  // namespace platform::gfx

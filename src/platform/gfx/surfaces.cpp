@@ -1,0 +1,350 @@
+// Surfaces: framebuffers with a colour texture, the target stack and read-back.
+#include "platform/gfx/surfaces.hpp"
+
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/gfx/internal.hpp"
+#include "platform/log.hpp"
+
+namespace platform::gfx {
+namespace detail {
+namespace {
+
+struct SurfaceRec {
+  bool alive = false;   // handed out and not freed
+  bool exists = false;  // alive and not lost
+  int width = 0, height = 0;
+  Fbo fbo;
+};
+
+std::vector<SurfaceRec> pool(1);  // handle 0 is never given out
+std::vector<Target> stack;
+int app_surface = -1;
+
+constexpr int max_surface_size = 16384;
+
+SurfaceRec* find(int s) {
+  if (s <= 0 || s >= static_cast<int>(pool.size()) || !pool[static_cast<std::size_t>(s)].alive)
+    return nullptr;
+  return &pool[static_cast<std::size_t>(s)];
+}
+SurfaceRec* find_existing(int s) {
+  SurfaceRec* r = find(s);
+  return r && r->exists ? r : nullptr;
+}
+
+bool make_storage(SurfaceRec& r) {
+  if (!gl()) return true;
+  return fbo_create(r.fbo, r.width, r.height);
+}
+
+// Keeps pushed targets of a surface pointing at its current framebuffer (after a resize),
+// or makes them swallow draws (after a free or a loss).
+void retarget(int s) {
+  SurfaceRec* r = find_existing(s);
+  auto fix = [&](Target& t) {
+    if (t.surface != s) return;
+    if (r) {
+      Target n = target_for(r->fbo.fbo, r->width, r->height, s);
+      t = n;
+    } else {
+      t.discard = true;
+    }
+  };
+  for (Target& t : stack) fix(t);
+  Target cur = current_target();
+  if (cur.surface == s) {
+    fix(cur);
+    set_target(cur);
+  }
+}
+
+}  // namespace
+
+bool fbo_create(Fbo& f, int width, int height) {
+  fbo_destroy(f);
+  glGenTextures(1, &f.texture);
+  glBindTexture(GL_TEXTURE_2D, f.texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenFramebuffers(1, &f.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, f.texture, 0);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok) {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  invalidate_bindings();
+  if (!ok) {
+    fbo_destroy(f);
+    return false;
+  }
+  f.width = width;
+  f.height = height;
+  return true;
+}
+
+void fbo_destroy(Fbo& f) {
+  if (f.fbo) glDeleteFramebuffers(1, &f.fbo);
+  if (f.texture) glDeleteTextures(1, &f.texture);
+  f = Fbo{};
+}
+
+bool fbo_read(const Fbo& f, int x, int y, int width, int height, std::uint8_t* out) {
+  if (!gl() || !f.fbo || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > f.width ||
+      y + height > f.height)
+    return false;
+  flush();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, f.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+  invalidate_bindings();
+  return true;
+}
+
+const Fbo* surface_fbo(int surface) {
+  SurfaceRec* r = find_existing(surface);
+  return r ? &r->fbo : nullptr;
+}
+
+int application_surface_ensure(int width, int height) {
+  width = std::clamp(width, 1, max_surface_size);
+  height = std::clamp(height, 1, max_surface_size);
+  SurfaceRec* r = find(app_surface);
+  if (!r) {
+    app_surface = surface_create(width, height);
+    return app_surface;
+  }
+  if (!r->exists || r->width != width || r->height != height) {
+    r->width = width;
+    r->height = height;
+    r->exists = make_storage(*r);
+    retarget(app_surface);
+  }
+  return app_surface;
+}
+
+void target_stack_clear(const char* where) {
+  if (!stack.empty()) {
+    log_error_once(std::string("surface targets still set at ") + where +
+                   ": a surface_set_target without its surface_reset_target");
+    stack.clear();
+  }
+}
+
+void surfaces_shutdown() {
+  for (SurfaceRec& r : pool) {
+    if (gl()) fbo_destroy(r.fbo);
+  }
+  pool.assign(1, SurfaceRec{});
+  stack.clear();
+  app_surface = -1;
+}
+
+}  // namespace detail
+
+using detail::find;
+using detail::find_existing;
+using detail::pool;
+using detail::SurfaceRec;
+
+int surface_create(int width, int height) {
+  if (width < 1 || height < 1 || width > detail::max_surface_size || height > detail::max_surface_size) {
+    log_error("surface_create: bad size " + std::to_string(width) + " x " + std::to_string(height));
+    return -1;
+  }
+  SurfaceRec r;
+  r.alive = true;
+  r.width = width;
+  r.height = height;
+  if (!detail::make_storage(r)) {
+    log_error("surface_create: the GPU refused a surface of " + std::to_string(width) + " x " +
+              std::to_string(height));
+    return -1;
+  }
+  r.exists = true;
+  pool.push_back(r);
+  return static_cast<int>(pool.size()) - 1;
+}
+
+void surface_free(int surface) {
+  SurfaceRec* r = find(surface);
+  if (!r) return;
+  if (surface == detail::app_surface) return;  // owned by the device
+  detail::flush();
+  if (detail::gl()) detail::fbo_destroy(r->fbo);
+  r->alive = false;
+  r->exists = false;
+  detail::retarget(surface);
+}
+
+bool surface_exists(int surface) {
+  return find_existing(surface) != nullptr;
+}
+
+int surface_get_width(int surface) {
+  SurfaceRec* r = find_existing(surface);
+  return r ? r->width : 0;
+}
+int surface_get_height(int surface) {
+  SurfaceRec* r = find_existing(surface);
+  return r ? r->height : 0;
+}
+
+void surface_resize(int surface, int width, int height) {
+  SurfaceRec* r = find_existing(surface);
+  if (!r || width < 1 || height < 1 || width > detail::max_surface_size || height > detail::max_surface_size)
+    return;
+  if (r->width == width && r->height == height) return;
+  detail::flush();
+  r->width = width;
+  r->height = height;
+  r->exists = detail::make_storage(*r);
+  detail::retarget(surface);
+}
+
+void surface_clear(int surface, int colour, double alpha) {
+  SurfaceRec* r = find_existing(surface);
+  if (!r || !detail::gl()) return;
+  detail::flush();
+  glBindFramebuffer(GL_FRAMEBUFFER, r->fbo.fbo);
+  alpha = std::clamp(alpha, 0.0, 1.0);
+  glClearColor(static_cast<float>(colour_get_red(colour)) / 255.0f,
+               static_cast<float>(colour_get_green(colour)) / 255.0f,
+               static_cast<float>(colour_get_blue(colour)) / 255.0f, static_cast<float>(alpha));
+  glClear(GL_COLOR_BUFFER_BIT);
+  detail::invalidate_bindings();
+}
+
+bool surface_set_target(int surface) {
+  SurfaceRec* r = find_existing(surface);
+  if (!r) return false;
+  detail::stack.push_back(detail::current_target());
+  detail::set_target(detail::target_for(r->fbo.fbo, r->width, r->height, surface));
+  return true;
+}
+
+bool surface_reset_target() {
+  if (detail::stack.empty()) {
+    log_error_once("surface_reset_target without a surface_set_target");
+    return false;
+  }
+  detail::Target t = detail::stack.back();
+  detail::stack.pop_back();
+  detail::set_target(t);
+  return true;
+}
+
+int surface_get_target() {
+  return detail::current_target().surface;
+}
+
+void surface_copy(int dst, int x, int y, int src) {
+  SurfaceRec* s = find_existing(src);
+  if (!s) return;
+  surface_copy_part(dst, x, y, src, 0, 0, s->width, s->height);
+}
+
+void surface_copy_part(int dst, int x, int y, int src, int left, int top, int width, int height) {
+  SurfaceRec* d = find_existing(dst);
+  SurfaceRec* s = find_existing(src);
+  if (!d || !s || dst == src || !detail::gl()) return;
+  // Clip to both surfaces, moving the destination along with the source.
+  if (left < 0) {
+    x -= left;
+    width += left;
+    left = 0;
+  }
+  if (top < 0) {
+    y -= top;
+    height += top;
+    top = 0;
+  }
+  if (x < 0) {
+    left -= x;
+    width += x;
+    x = 0;
+  }
+  if (y < 0) {
+    top -= y;
+    height += y;
+    y = 0;
+  }
+  width = std::min({width, s->width - left, d->width - x});
+  height = std::min({height, s->height - top, d->height - y});
+  if (width <= 0 || height <= 0) return;
+  detail::flush();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s->fbo.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d->fbo.fbo);
+  glBlitFramebuffer(left, top, left + width, top + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  detail::invalidate_bindings();
+}
+
+Texture surface_get_texture(int surface) {
+  SurfaceRec* r = find_existing(surface);
+  Texture t;
+  if (!r) return t;
+  t.id = r->fbo.texture;
+  t.texture_width = t.width = r->width;
+  t.texture_height = t.height = r->height;
+  t.u0 = 0;
+  t.v0 = 0;
+  t.u1 = 1;
+  t.v1 = 1;
+  t.whole = true;
+  return t;
+}
+
+int application_surface() {
+  return detail::app_surface;
+}
+
+Pixel surface_read_pixel(int surface, int x, int y) {
+  Pixel p;
+  SurfaceRec* r = find_existing(surface);
+  if (!r) return p;
+  std::uint8_t rgba[4];
+  if (detail::fbo_read(r->fbo, x, y, 1, 1, rgba)) p = {rgba[0], rgba[1], rgba[2], rgba[3]};
+  return p;
+}
+
+std::vector<std::uint8_t> surface_read_pixels(int surface, int x, int y, int width, int height) {
+  std::vector<std::uint8_t> out;
+  SurfaceRec* r = find_existing(surface);
+  if (!r || width <= 0 || height <= 0) return out;
+  out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  if (!detail::fbo_read(r->fbo, x, y, width, height, out.data())) out.clear();
+  return out;
+}
+
+bool surface_save_png(int surface, const std::string& path) {
+  SurfaceRec* r = find_existing(surface);
+  if (!r) return false;
+  std::vector<std::uint8_t> px = surface_read_pixels(surface, 0, 0, r->width, r->height);
+  if (px.empty()) return false;
+  return stbi_write_png(path.c_str(), r->width, r->height, 4, px.data(), r->width * 4) != 0;
+}
+
+void surface_force_loss_all() {
+  detail::flush();
+  for (std::size_t i = 1; i < pool.size(); ++i) {
+    SurfaceRec& r = pool[i];
+    if (!r.exists) continue;
+    if (detail::gl()) detail::fbo_destroy(r.fbo);
+    r.exists = false;
+    detail::retarget(static_cast<int>(i));
+  }
+}
+
+int surface_count() {
+  return static_cast<int>(
+      std::count_if(pool.begin(), pool.end(), [](const SurfaceRec& r) { return r.exists; }));
+}
+
+}  // namespace platform::gfx

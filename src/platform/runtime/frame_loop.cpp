@@ -1,0 +1,362 @@
+#include "platform/runtime/frame_loop.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "platform/cursor.hpp"
+#include "platform/gfx/device.hpp"
+#include "platform/gfx/draw.hpp"
+#include "platform/input.hpp"
+#include "platform/log.hpp"
+#include "platform/runtime/instance.hpp"
+#include "platform/runtime/room.hpp"
+#include "platform/runtime/views.hpp"
+#include "platform/system.hpp"
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Timing {
+  bool fixed = false;
+  bool pacing = false;
+  int speed = 60;
+  std::int64_t delta = 16667;
+  std::int64_t time = 0;  // fixed step: the clock
+  std::int64_t frames = 0;
+  Clock::time_point start = Clock::now();
+  Clock::time_point frame_start = start;
+} timing;
+
+struct Game {
+  bool running = false;
+  bool draw_events = true;
+  std::function<void()> start_hook;
+} game;
+
+std::int64_t step_us() {
+  return static_cast<std::int64_t>(std::llround(1e6 / timing.speed));
+}
+
+void timing_reset() {
+  timing.delta = step_us();
+  timing.time = 0;
+  timing.frames = 0;
+  timing.start = timing.frame_start = Clock::now();
+}
+
+void timing_frame_start() {
+  ++timing.frames;
+  if (timing.fixed) {
+    timing.delta = step_us();
+    timing.time += timing.delta;
+    timing.frame_start = Clock::now();
+    return;
+  }
+  auto now = Clock::now();
+  timing.delta =
+      timing.frames == 1
+          ? step_us()
+          : std::chrono::duration_cast<std::chrono::microseconds>(now - timing.frame_start).count();
+  timing.frame_start = now;
+}
+
+void pace() {
+  if (timing.fixed || !timing.pacing) return;
+  auto deadline = timing.frame_start + std::chrono::microseconds(step_us());
+  if (Clock::now() < deadline) std::this_thread::sleep_until(deadline);
+}
+
+// Every live instance that exists when the pass starts, in creation order; destroyed ones
+// are released after the pass.
+template <class F>
+void pass(F&& f) {
+  const auto& list = detail::instance_list();
+  size_t end = list.size();
+  for (size_t i = 0; i < end && i < list.size(); ++i) {
+    Instance* inst = list[i].get();
+    if (inst && inst->alive()) f(*inst);
+  }
+  detail::instances_flush();
+}
+
+// Visible instances by depth, larger first; ties in creation order.
+std::vector<int> draw_order() {
+  const auto& list = detail::instance_list();
+  std::vector<int> order;
+  order.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i]->alive() && list[i]->visible) order.push_back(static_cast<int>(i));
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return list[a]->depth > list[b]->depth; });
+  return order;
+}
+
+template <class F>
+void draw_pass(F&& f) {
+  const auto& list = detail::instance_list();
+  for (int i : draw_order()) {
+    if (static_cast<size_t>(i) >= list.size()) continue;
+    Instance* inst = list[i].get();
+    if (inst->alive() && inst->visible) f(*inst);
+  }
+  detail::instances_flush();
+}
+
+void alarms_pass() {
+  pass([](Instance& inst) {
+    for (int a = 0; a < alarm_count; ++a) {
+      if (inst.alarm[a] <= 0 || --inst.alarm[a] > 0) continue;
+      inst.alarm[a] = -1;
+      inst.alarm_event(a);
+      if (!inst.alive()) return;
+    }
+  });
+}
+
+void keyboard_passes() {
+  std::vector<int> held, pressed, released;
+  for (int k = 2; k < vk::count; ++k) {
+    if (keyboard_check(k)) held.push_back(k);
+    if (keyboard_check_pressed(k)) pressed.push_back(k);
+    if (keyboard_check_released(k)) released.push_back(k);
+  }
+  // The state is read again per call, so that io_clear in a handler hides the keys from
+  // the instances after it.
+  if (!held.empty())
+    pass([&](Instance& inst) {
+      for (int k : held)
+        if (inst.alive() && keyboard_check(k)) inst.key_held(k);
+    });
+  if (!pressed.empty())
+    pass([&](Instance& inst) {
+      for (int k : pressed)
+        if (inst.alive() && keyboard_check_pressed(k)) inst.key_press(k);
+    });
+  if (!released.empty())
+    pass([&](Instance& inst) {
+      for (int k : released)
+        if (inst.alive() && keyboard_check_released(k)) inst.key_release(k);
+    });
+}
+
+void mouse_passes() {
+  bool any = mouse_check_button(mb_any) || mouse_check_button_pressed(mb_any) ||
+             mouse_check_button_released(mb_any) || mouse_wheel_up() || mouse_wheel_down();
+  if (!any) return;
+  pass([](Instance& inst) {
+    for (int b = mb_left; b <= mb_middle; ++b) {
+      auto button = static_cast<MouseButton>(b);
+      bool held = mouse_check_button(b), pressed = mouse_check_button_pressed(b),
+           released = mouse_check_button_released(b);
+      if (!held && !pressed && !released) continue;
+      bool over = inst.hit_test(mouse_x(), mouse_y(), mouse_gui_x(), mouse_gui_y());
+      if (held && over && inst.alive()) inst.mouse_held(button);
+      if (held && inst.alive()) inst.global_mouse_held(button);
+      if (pressed && over && inst.alive()) inst.mouse_pressed(button);
+      if (pressed && inst.alive()) inst.global_mouse_pressed(button);
+      if (released && over && inst.alive()) inst.mouse_released(button);
+      if (released && inst.alive()) inst.global_mouse_released(button);
+    }
+    if (mouse_wheel_up() && inst.alive()) inst.mouse_wheel_up();
+    if (mouse_wheel_down() && inst.alive()) inst.mouse_wheel_down();
+  });
+}
+
+void gesture_passes() {
+  // A copy: handlers may clear input.
+  std::vector<GestureEvent> events = input_gestures();
+  for (const auto& e : events) {
+    pass([&](Instance& inst) {
+      switch (e.kind) {
+        case GestureKind::Tap:
+          inst.gesture_tap(e.gesture);
+          break;
+        case GestureKind::DoubleTap:
+          inst.gesture_double_tap(e.gesture);
+          break;
+        case GestureKind::DragStart:
+          inst.gesture_drag_start(e.gesture);
+          break;
+        case GestureKind::Dragging:
+          inst.gesture_dragging(e.gesture);
+          break;
+        case GestureKind::DragEnd:
+          inst.gesture_drag_end(e.gesture);
+          break;
+      }
+    });
+  }
+}
+
+void room_view_passes() {
+  auto passes = [] {
+    draw_pass([](Instance& i) { i.draw_begin(); });
+    draw_pass([](Instance& i) { i.draw(); });
+    draw_pass([](Instance& i) { i.draw_end(); });
+  };
+  if (views_enabled()) {
+    for (int v = 0; v < view_count; ++v) {
+      View view = view_resolved(v);
+      if (!view.visible) continue;
+      detail::set_view_current(v);
+      gfx::view_begin(view.x, view.y, view.w, view.h, view.angle, view.port_x, view.port_y, view.port_w,
+                      view.port_h);
+      passes();
+      gfx::view_end();
+    }
+    detail::set_view_current(-1);
+    return;
+  }
+  gfx::view_begin(0, 0, room_width(), room_height(), 0, 0, 0, app_surface_width(), app_surface_height());
+  passes();
+  gfx::view_end();
+}
+
+void draw_frame() {
+  if (!game.draw_events) return;
+  gfx::frame_begin(app_surface_width(), app_surface_height());
+  room_view_passes();
+  draw_pass([](Instance& i) { i.post_draw(); });
+  gfx::gui_begin(display_get_gui_width(), display_get_gui_height());
+  draw_pass([](Instance& i) { i.draw_gui_begin(); });
+  draw_pass([](Instance& i) { i.draw_gui(); });
+  draw_pass([](Instance& i) { i.draw_gui_end(); });
+  if (cursor_sprite() >= 0) gfx::draw_cursor_sprite(cursor_sprite(), mouse_gui_x(), mouse_gui_y());
+  gfx::frame_present();
+}
+
+void enter_first_room(int room) {
+  if (game.start_hook) game.start_hook();
+  detail::room_enter(room);
+  pass([](Instance& i) { i.game_start(); });
+}
+
+void restart() {
+  detail::instances_destroy_all();
+  run_game_restart_hooks();
+  detail::rooms_reset();
+  detail::views_reset();
+  input_reset();
+  cursor_reset();
+  game.draw_events = true;
+  take_end_request();
+  take_restart_request();
+  enter_first_room(0);
+}
+
+}  // namespace
+
+void set_fixed_step(bool on) {
+  timing.fixed = on;
+}
+bool fixed_step() {
+  return timing.fixed;
+}
+int game_get_speed() {
+  return timing.speed;
+}
+void game_set_speed(int fps) {
+  if (fps <= 0) {
+    log_error("game_set_speed: the speed must be above 0");
+    return;
+  }
+  timing.speed = fps;
+}
+std::int64_t delta_time_us() {
+  return timing.delta;
+}
+std::int64_t current_time_us() {
+  if (timing.fixed) return timing.time;
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - timing.start).count();
+}
+std::int64_t frame_count() {
+  return timing.frames;
+}
+void set_frame_pacing(bool on) {
+  timing.pacing = on;
+}
+
+void set_draw_events_enabled(bool on) {
+  game.draw_events = on;
+}
+bool draw_events_enabled() {
+  return game.draw_events;
+}
+
+void set_game_start_hook(std::function<void()> hook) {
+  game.start_hook = std::move(hook);
+}
+
+bool game_begin(int room) {
+  if (room < 0) room = 0;
+  if (!room_exists(room)) {
+    log_error("game_begin: no room " + std::to_string(room) + " to start in");
+    return false;
+  }
+  timing_reset();
+  game.running = true;
+  take_end_request();
+  take_restart_request();
+  enter_first_room(room);
+  return true;
+}
+bool game_running() {
+  return game.running;
+}
+
+bool frame_run() {
+  if (!game.running) return false;
+  timing_frame_start();
+  if (!input_begin_frame()) request_game_end();
+  pass([](Instance& i) {
+    i.xprevious = i.x;
+    i.yprevious = i.y;
+    i.step_begin();
+  });
+  alarms_pass();
+  keyboard_passes();
+  mouse_passes();
+  gesture_passes();
+  pass([](Instance& i) { i.step(); });
+  pass([](Instance& i) { i.step_end(); });
+  detail::room_perform_pending();
+  cursor_apply();
+  draw_frame();
+  if (take_end_request()) {
+    take_restart_request();
+    pass([](Instance& i) { i.game_end(); });
+    game.running = false;
+    return false;
+  }
+  if (take_restart_request()) restart();
+  pace();
+  return true;
+}
+
+std::int64_t frame_loop_run(std::int64_t max_frames) {
+  std::int64_t n = 0;
+  while ((max_frames < 0 || n < max_frames) && game.running) {
+    frame_run();
+    ++n;
+  }
+  return n;
+}
+
+void runtime_reset() {
+  detail::instances_destroy_all();
+  detail::rooms_reset();
+  detail::views_reset();
+  input_reset();
+  cursor_reset();
+  timing_reset();
+  game.running = false;
+  take_end_request();
+  take_restart_request();
+  game.draw_events = true;
+}
+
+}  // namespace platform
