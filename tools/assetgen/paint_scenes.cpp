@@ -58,10 +58,10 @@ void room(cairo_t* cr, const Palette& p, double horizon) {
 void window_frame(cairo_t* cr, const Palette& p, double x, double y, double w, double h, bool rain, Rng& rng,
                   bool stars = false) {
   fill_rect(cr, x - 18, y - 18, w + 36, h + 36, scale(p.wood, 0.9));
-  if (rain && !p.night)
-    vertical_gradient(cr, x, y, w, h, {0.42, 0.47, 0.55}, {0.62, 0.66, 0.72});  // overcast
-  else
-    vertical_gradient(cr, x, y, w, h, p.sky_top, p.sky_bottom);
+  bool overcast = rain && !p.night;
+  Rgb sky_top = overcast ? Rgb{0.42, 0.47, 0.55} : p.sky_top;
+  Rgb sky_bottom = overcast ? Rgb{0.62, 0.66, 0.72} : p.sky_bottom;
+  vertical_gradient(cr, x, y, w, h, sky_top, sky_bottom);
   if (stars) {
     for (int i = 0; i < 60; ++i) {
       set_colour(cr, {1, 1, 0.9}, rng.range(0.4, 1));
@@ -73,7 +73,7 @@ void window_frame(cairo_t* cr, const Palette& p, double x, double y, double w, d
     cairo_fill(cr);
   }
   // distant roofs
-  set_colour(cr, scale(p.sky_top, 0.45));
+  set_colour(cr, scale(sky_top, 0.45));
   cairo_move_to(cr, x, y + h);
   double bx = x;
   while (bx < x + w) {
