@@ -438,6 +438,17 @@ TEST_F(Render, ViewMapsTheCameraOntoItsPort) {
   EXPECT_PIXEL(app, 1, 1, 0, 0, 0, 255);
 }
 
+TEST_F(Render, TurnedCameraTurnsTheRoomTheOtherWay) {
+  frame_begin(64, 64);
+  view_begin(0, 0, 64, 64, 90, 0, 0, 64, 64);
+  draw_set_colour(c_red);
+  draw_rectangle(48, 30, 52, 34, false);  // right of the camera centre
+  view_end();
+  int app = application_surface();
+  EXPECT_PIXEL(app, 32, 50, 255, 0, 0, 255);  // lands below it
+  EXPECT_PIXEL(app, 50, 32, 0, 0, 0, 255);
+}
+
 TEST_F(Render, WorldViewProjectionMapsTargetCornersToClipSpace) {
   int s = canvas(40, 20);
   surface_set_target(s);
@@ -463,6 +474,25 @@ TEST_F(Render, StatisticsCountBatchesOfAFrame) {
   // The sprites go out in one batch; composing the frame adds one more.
   EXPECT_LE(st.batches, 3);
   EXPECT_GE(st.vertices, 600);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Render, DrawingASurfaceIntoItselfIsRefused) {
+  int s = canvas(8, 8);
+  surface_clear(s, c_red, 1);
+  surface_set_target(s);
+  platform::log_set_quiet(true);
+  draw_surface_ext(s, 4, 0, 1, 1, 0, c_blue, 1);
+  platform::log_set_quiet(false);
+  draw_set_colour(c_green);
+  draw_rectangle(0, 0, 2, 2, false);  // the target itself still works
+  surface_reset_target();
+  EXPECT_EQ(platform::log_error_count(), 1);
+  EXPECT_PIXEL(s, 6, 4, 255, 0, 0, 255);
+  EXPECT_PIXEL(s, 1, 1, 0, 255, 0, 255);
 }
 
 }  // namespace

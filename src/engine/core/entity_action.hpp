@@ -29,7 +29,7 @@
 //
 // How an entity kind uses it (a text create, for example):
 //
-//   void orvik_text_create(const Value& id, ..., int transition, double duration, double ease) {
+//   void orvik_text_create(const Value& id, ..., KeyScript transition, double duration, double ease) {
 //     EntityAction a = entity_action_begin(entity_kind(TableKind::text));
 //     if (!a) return;
 //     if (a.start()) {
@@ -40,7 +40,7 @@
 //     entity_create_step(a, ease);  // holds while paused, drives the entry, completes
 //   }
 //
-//   void orvik_text_destroy(const Value& id, int transition, double duration, double ease) {
+//   void orvik_text_destroy(const Value& id, KeyScript transition, double duration, double ease) {
 //     entity_destroy(entity_kind(TableKind::text), id, transition, duration, ease);
 //   }
 //
@@ -112,7 +112,7 @@ void entity_set_sprite(platform::Handle table, int row, int sprite);
 // Ends a create's set-up: starts the entry transition, seeds the drawn geometry from the
 // row's size, position, origin and scales, sorts the table by z and follows the new row
 // (by identity, so an earlier row of the same id never takes its place).
-void entity_create_finish(EntityAction& a, int row, int transition, double duration);
+void entity_create_finish(EntityAction& a, int row, double transition, double duration);
 
 // 3. Hold while paused.
 bool entity_hold();
@@ -135,7 +135,7 @@ void entity_complete_if_done(EntityAction& a);
 void entity_create_step(EntityAction& a, double ease);
 // The whole destroy action: targets (a name or `all`), exit transitions, and on the step a
 // row's exit ends: the row's surfaces, grids and lists are freed and the row is deleted.
-void entity_destroy(const EntityKind& kind, const platform::Value& id, int transition, double duration,
+void entity_destroy(const EntityKind& kind, const platform::Value& id, double transition, double duration,
                     double ease);
 
 // ---- timers of modify and replace ----
@@ -150,6 +150,30 @@ struct TimerStep {
 // Advances the n-th target's timer by one unpaused step (to the end under action skip).
 // On finishing the timer holds the duration and the target counts as done.
 TimerStep entity_timer_step(EntityAction& a, int n, double duration, double ease, int timer_column);
+
+// ---- replace ----
+// The cross-fade a replace runs on its single target (found with entity_target_name):
+// the origin (and, for the _ext forms, the scaling factors) ease from where they stood at
+// set-up toward the new image's, and `fade_alpha`, the new image's share, runs from 0 to 1.
+// Set-up (after the kind has moved its outgoing image aside and written the new image):
+// records `xorig_start`, `yorig_start` (and `offset_xscale_start`, `offset_yscale_start`
+// when scaling), sets `fade_alpha` to 0 and starts the timer in `replace_time`.
+void entity_replace_start(EntityAction& a, bool scaling, double duration);
+struct ReplaceTargets {
+  double xorig = 0, yorig = 0;
+  bool scaling = false;  // also ease `offset_xscale` and `offset_yscale`
+  double xscale = 1, yscale = 1;
+};
+// The targets of a sprite's replace, worked out afresh on every step without touching the
+// current values: the new sprite's own origin; for the _ext forms (ext true) the origin by
+// the origin rule on the row's new size and the factors of the scaling mode for the new
+// sprite and the current display (a mode that matches no rule keeps the old factors).
+ReplaceTargets entity_replace_targets(platform::Handle table, int row, int sprite, bool ext, double xorig,
+                                      double yorig, double scaling);
+// One unpaused step: eases toward the targets (fade_alpha = t, unclamped), or on finishing
+// writes them exactly with `fade_alpha` 1. The kind frees its fade image when the result
+// says finished.
+TimerStep entity_replace_step(EntityAction& a, const ReplaceTargets& targets, double duration, double ease);
 
 // ---- modify ----
 // One value a modify moves: from its start column (recorded at set-up) to the target.
@@ -167,8 +191,10 @@ struct FinishValue {
 // Per-row work a kind adds to the shared modify. Each function may be empty.
 struct ModifyHooks {
   void* context = nullptr;
-  // Every unpaused step, for every target row, before its timer advances.
-  void (*each_step)(void* context, platform::Handle table, int row) = nullptr;
+  // Every unpaused step, for every target row that still exists (also once its tween has
+  // ended), before its timer advances; may rewrite the targets for this row (a text
+  // resolving its colours against the speaker's saved style).
+  void (*each_step)(void* context, platform::Handle table, int row, std::span<TweenValue> values) = nullptr;
   // While the tween runs, after the values are eased (t unclamped, c clamped to 0..1).
   void (*running)(void* context, platform::Handle table, int row, double t, double c) = nullptr;
   // On the step the row reaches its targets, after they are written.

@@ -55,6 +55,7 @@ struct BatchKey {
   GLuint texture = 0;
   GLenum mode = GL_TRIANGLES;
   GLuint program = 0;
+  GLint matrix = -1;  // where the program takes the world-view-projection
   BlendState blend{};
   bool blend_enable = true;
   bool filter = false;
@@ -305,6 +306,7 @@ BatchVertex* batch_reserve(GLuint texture, bool whole_texture, GLenum mode, int 
   key.texture = texture ? texture : b.white;
   key.mode = mode;
   key.program = current_program();
+  key.matrix = b.custom_program ? b.custom_matrix : b.program_matrix;
   key.blend = state.blend;
   key.blend_enable = state.blend_enable;
   key.filter = state.filter;
@@ -334,8 +336,7 @@ void flush() {
   apply_viewport();
   const BatchKey& k = b.key;
   glUseProgram(k.program);
-  GLint matrix = k.program == b.program ? b.program_matrix : b.custom_matrix;
-  if (matrix >= 0) glUniformMatrix4fv(matrix, 1, GL_FALSE, b.target.matrix.data());
+  if (k.matrix >= 0) glUniformMatrix4fv(k.matrix, 1, GL_FALSE, b.target.matrix.data());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, k.texture);
   glBindSampler(0, b.samplers[(k.filter ? 2 : 0) + (k.repeat ? 1 : 0)]);

@@ -173,6 +173,7 @@ bool device_open(const DeviceConfig& config) {
   state.app_w = state.gui_w = state.width;
   state.app_h = state.gui_h = state.height;
   detail::draw_state_init();
+  detail::surfaces_shutdown();  // surfaces made before any device are sizes only
   if (config.kind != DeviceKind::None && !open_gl(config)) {
     close_gl();
     state = State{};
@@ -281,13 +282,16 @@ void view_begin(double cam_x, double cam_y, double cam_w, double cam_h, double c
   double a = cam_angle * 3.14159265358979323846 / 180.0;
   double c = cam_angle == 0 ? 1 : std::cos(a), s = cam_angle == 0 ? 0 : std::sin(a);
   double cx = cam_x + cam_w / 2, cy = cam_y + cam_h / 2;
+  // The camera rectangle is turned counter-clockwise by its angle, so the room appears
+  // turned the other way: port offset = (dx cos - dy sin, dx sin + dy cos).
+  double kx = 2 / cam_w, ky = 2 / cam_h;
   Matrix4 m{};
-  m[0] = static_cast<float>(2 / cam_w * c);
-  m[4] = static_cast<float>(2 / cam_w * s);
-  m[1] = static_cast<float>(-2 / cam_h * s);
-  m[5] = static_cast<float>(2 / cam_h * c);
-  m[12] = static_cast<float>(-(2 / cam_w * c * cx + 2 / cam_w * s * cy));
-  m[13] = static_cast<float>(-(-2 / cam_h * s * cx + 2 / cam_h * c * cy));
+  m[0] = static_cast<float>(kx * c);
+  m[4] = static_cast<float>(-kx * s);
+  m[1] = static_cast<float>(ky * s);
+  m[5] = static_cast<float>(ky * c);
+  m[12] = static_cast<float>(-(kx * c * cx - kx * s * cy));
+  m[13] = static_cast<float>(-(ky * s * cx + ky * c * cy));
   m[10] = 1;
   m[15] = 1;
   t.matrix = m;

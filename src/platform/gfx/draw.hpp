@@ -46,6 +46,8 @@ int merge_colour(int a, int b, double t);
 enum class HAlign { Left = 0, Center = 1, Right = 2 };
 enum class VAlign { Top = 0, Middle = 1, Bottom = 2 };
 
+// Normal blending uses the source alpha for colour and (one, one minus source alpha) for
+// alpha, so that drawing onto a transparent surface leaves the source's alpha there.
 enum class BlendMode {
   Normal,    // source over destination
   Add,       // destination + source x source alpha

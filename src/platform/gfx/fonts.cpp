@@ -375,9 +375,19 @@ bool font_has_glyph(int font, char32_t code_point) {
 double string_width_font(int font, std::string_view text) {
   Font* f = detail::get(font);
   if (!f) return 0;
-  int widest = 0;
-  for (const auto& l : detail::layout(*f, text, -1)) widest = std::max(widest, l.width);
-  return widest;
+  // Measured often (glyph by glyph while typesetting): no allocation here.
+  int widest = 0, pen = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    char32_t cp = utf8_next(text, pos);
+    if (cp == '\n') {
+      widest = std::max(widest, pen);
+      pen = 0;
+      continue;
+    }
+    pen += detail::glyph(*f, cp).advance;
+  }
+  return std::max(widest, pen);
 }
 
 double string_height_font(int font, std::string_view text) {

@@ -7,6 +7,7 @@
 #include "platform/gfx/internal.hpp"
 #include "platform/gfx/sprites.hpp"
 #include "platform/gfx/surfaces.hpp"
+#include "platform/log.hpp"
 
 namespace platform::gfx {
 namespace {
@@ -143,6 +144,15 @@ void tiled(const Texture& t, double ox, double oy, double xs, double ys, int col
     }
 }
 
+// A surface cannot be read while it is being drawn into.
+bool drawable_surface(int surface) {
+  if (surface >= 0 && surface == surface_get_target()) {
+    log_error_once("a surface was drawn into itself; the draw is skipped");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- sprites ----
@@ -210,6 +220,7 @@ void draw_surface(int surface, double x, double y) {
 
 void draw_surface_ext(int surface, double x, double y, double xscale, double yscale, double rot, int colour,
                       double alpha) {
+  if (!drawable_surface(surface)) return;
   Texture t = surface_get_texture(surface);
   draw_texture_general(t, 0, 0, t.width, t.height, x, y, xscale, yscale, rot, colour, colour, colour, colour,
                        alpha);
@@ -221,6 +232,7 @@ void draw_surface_stretched(int surface, double x, double y, double width, doubl
 
 void draw_surface_stretched_ext(int surface, double x, double y, double width, double height, int colour,
                                 double alpha) {
+  if (!drawable_surface(surface)) return;
   Texture t = surface_get_texture(surface);
   if (!t.valid()) return;
   draw_texture_general(t, 0, 0, t.width, t.height, x, y, width / t.width, height / t.height, 0, colour,
@@ -242,6 +254,7 @@ void draw_surface_part_ext(int surface, double left, double top, double width, d
 void draw_surface_general(int surface, double left, double top, double width, double height, double x,
                           double y, double xscale, double yscale, double rot, int c1, int c2, int c3, int c4,
                           double alpha) {
+  if (!drawable_surface(surface)) return;
   draw_texture_general(surface_get_texture(surface), left, top, width, height, x, y, xscale, yscale, rot, c1,
                        c2, c3, c4, alpha);
 }
@@ -252,6 +265,7 @@ void draw_surface_tiled(int surface, double x, double y) {
 
 void draw_surface_tiled_ext(int surface, double x, double y, double xscale, double yscale, int colour,
                             double alpha) {
+  if (!drawable_surface(surface)) return;
   tiled(surface_get_texture(surface), x, y, xscale, yscale, colour, alpha);
 }
 

@@ -214,7 +214,7 @@ void draw_primitive_sprite(Primitive kind, std::span<const Vertex> vertices, int
 }
 
 void draw_primitive_surface(Primitive kind, std::span<const Vertex> vertices, int surface) {
-  if (!surface_exists(surface)) return;
+  if (!surface_exists(surface) || surface == surface_get_target()) return;
   draw_primitive(kind, vertices, surface_get_texture(surface));
 }
 

@@ -1,0 +1,223 @@
+// Sprites: the list's metadata, lazy decoding, texture pages and the stand-in for bad images.
+#include <stb/stb_image_write.h>
+
+#include <fstream>
+
+#include "gfx_support.hpp"
+
+namespace {
+
+using namespace platform::gfx;
+using gfx_test::Render;
+
+const char* header =
+    "index\tname\tkind\twidth\theight\tframes\txorig\tyorig\tspeed\tspeed_unit\tbbox\tlook\tnotes\n";
+
+void write_png(const std::filesystem::path& path, int w, int h, int colour) {
+  auto px = gfx_test::solid_frames(w, h, {colour});
+  stbi_write_png(path.string().c_str(), w, h, 4, px.data(), w * 4);
+}
+
+// A folder with a sprite list and the images it names.
+std::filesystem::path sprite_folder() {
+  auto dir = gfx_test::temp_dir("sprites");
+  std::filesystem::create_directories(dir / "sprites");
+  std::ofstream out(dir / "sprites.tsv");
+  out << "# test sprites\n" << header;
+  out << "3\tspr_face\tface\t8\t6\t3\t4\t5\t12\tfps\t1,2,6,5\t\t\n";
+  out << "7\tspr_clip\tclip\t4\t4\t2\t0\t0\t0.5\tframe\t\t\t\n";
+  out << "\tspr_unnumbered\tmisc\t2\t2\t1\t0\t0\t0\tfps\t\t\t\n";
+  out << "9\tspr_missing\tmisc\t32\t16\t1\t0\t0\t0\tfps\t\t\t\n";
+  out << "10\tspr_wrong_size\tmisc\t4\t4\t1\t0\t0\t0\tfps\t\t\t\n";
+  out << "11\tspr_big\tbackground\t1100\t20\t1\t0\t0\t0\tfps\t\t\t\n";
+  out << "12\tspr_face\tface\t8\t6\t1\t0\t0\t0\tfps\t\t\tduplicate name\n";
+  out << "3\tspr_other\tface\t8\t6\t1\t0\t0\t0\tfps\t\t\tduplicate index\n";
+  out << "13\t\tmisc\t8\t6\t1\t0\t0\t0\tfps\t\t\tno name\n";
+  out.close();
+  auto strip = gfx_test::solid_frames(8, 6, {c_red, c_green, c_blue});
+  stbi_write_png((dir / "sprites" / "spr_face.png").string().c_str(), 24, 6, 4, strip.data(), 24 * 4);
+  write_png(dir / "sprites" / "spr_clip.png", 8, 4, c_white);
+  write_png(dir / "sprites" / "spr_unnumbered.png", 2, 2, c_white);
+  write_png(dir / "sprites" / "spr_wrong_size.png", 8, 8, c_yellow);
+  write_png(dir / "sprites" / "spr_big.png", 1100, 20, c_green);
+  return dir;
+}
+
+class GfxSprites : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gfx_test::open_device(DeviceKind::None));
+    dir = sprite_folder();
+    platform::log_set_quiet(true);
+    ASSERT_TRUE(sprites_load_list((dir / "sprites.tsv").string()));
+    platform::log_set_quiet(false);
+  }
+  void TearDown() override { device_close(); }
+  std::filesystem::path dir;
+};
+
+TEST_F(GfxSprites, MetadataComesFromTheList) {
+  EXPECT_TRUE(sprite_exists(3));
+  EXPECT_EQ(sprite_get_name(3), "spr_face");
+  EXPECT_EQ(sprite_find("spr_face"), 3);
+  EXPECT_EQ(sprite_get_number(3), 3);
+  EXPECT_EQ(sprite_get_width(3), 8);
+  EXPECT_EQ(sprite_get_height(3), 6);
+  EXPECT_EQ(sprite_get_xoffset(3), 4);
+  EXPECT_EQ(sprite_get_yoffset(3), 5);
+  BBox box = sprite_get_bbox(3);
+  EXPECT_EQ(box.left, 1);
+  EXPECT_EQ(box.top, 2);
+  EXPECT_EQ(box.right, 6);
+  EXPECT_EQ(box.bottom, 5);
+  EXPECT_EQ(sprite_get_speed(3), 12);
+  EXPECT_EQ(sprite_get_speed_type(3), SpeedUnit::FramesPerSecond);
+  EXPECT_EQ(sprite_get_speed(7), 0.5);
+  EXPECT_EQ(sprite_get_speed_type(7), SpeedUnit::FramesPerGameFrame);
+  BBox whole = sprite_get_bbox(7);  // empty: the whole frame
+  EXPECT_EQ(whole.right, 3);
+  EXPECT_EQ(whole.bottom, 3);
+}
+
+TEST_F(GfxSprites, UnknownAndRejectedRows) {
+  int unnumbered = sprite_find("spr_unnumbered");
+  EXPECT_GE(unnumbered, 1000);
+  EXPECT_EQ(sprite_get_width(unnumbered), 2);
+  EXPECT_FALSE(sprite_exists(12));          // its name was taken
+  EXPECT_EQ(sprite_find("spr_other"), -1);  // its index was taken
+  EXPECT_FALSE(sprite_exists(13));          // no name
+  EXPECT_FALSE(sprite_exists(-1));
+  EXPECT_EQ(sprite_get_width(500), 0);
+  EXPECT_EQ(sprite_get_name(500), "");
+  EXPECT_EQ(sprite_find("nothing"), -1);
+  platform::log_set_quiet(true);
+  EXPECT_FALSE(sprites_load_list((dir / "no_such.tsv").string()));
+  platform::log_set_quiet(false);
+}
+
+TEST_F(GfxSprites, FrameIndexWrapsBothWays) {
+  const struct {
+    double frame;
+    int index;
+  } cases[] = {{0, 0}, {2.99, 2}, {3, 0}, {4.5, 1}, {-0.5, 2}, {-3, 0}, {-4, 2}};
+  for (const auto& c : cases) EXPECT_EQ(sprite_frame_index(3, c.frame), c.index) << c.frame;
+}
+
+TEST_F(GfxSprites, AddedSpritesNumberAboveTheListAndKeepTheirName) {
+  auto px = gfx_test::solid_frames(4, 4, {c_red, c_green});
+  int a = sprite_add_from_pixels(px.data(), 4, 4, 2, 1, 2, "made");
+  int b = sprite_add_from_pixels(px.data(), 4, 4, 2, 0, 0);
+  EXPECT_GT(a, sprite_find("spr_unnumbered"));
+  EXPECT_EQ(b, a + 1);
+  EXPECT_EQ(sprite_find("made"), a);
+  EXPECT_EQ(sprite_get_number(a), 2);
+  EXPECT_EQ(sprite_get_xoffset(a), 1);
+  platform::log_set_quiet(true);
+  EXPECT_EQ(sprite_add_from_pixels(nullptr, 4, 4, 1, 0, 0), -1);
+  EXPECT_EQ(sprite_add_from_pixels(px.data(), 0, 4, 1, 0, 0), -1);
+  platform::log_set_quiet(false);
+  sprite_delete(a);
+  EXPECT_FALSE(sprite_exists(a));
+  EXPECT_EQ(sprite_find("made"), -1);
+}
+
+TEST_F(GfxSprites, NothingIsDecodedWithoutGl) {
+  draw_sprite(3, 0, 0, 0);
+  EXPECT_FALSE(sprite_is_loaded(3));
+  Texture t = sprite_get_texture(3, 0);
+  EXPECT_EQ(t.width, 8);
+  EXPECT_EQ(t.id, 0u);
+  EXPECT_EQ(sprite_get_texture_page_width(3, 0), texture_page_size);
+  EXPECT_EQ(sprite_get_texture_page_width(11, 0), 1100);
+}
+
+class GfxSpritesRender : public Render {
+ protected:
+  void SetUp() override {
+    Render::SetUp();
+    if (IsSkipped()) return;
+    dir = sprite_folder();
+    platform::log_set_quiet(true);
+    ASSERT_TRUE(sprites_load_list((dir / "sprites.tsv").string()));
+    platform::log_set_quiet(false);
+    platform::log_reset();
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(GfxSpritesRender, ImagesAreDecodedAtTheirFirstDraw) {
+  EXPECT_FALSE(sprite_is_loaded(3));
+  int s = canvas(8, 6);
+  surface_set_target(s);
+  draw_sprite(3, 1, 4, 5);  // origin (4, 5) lands on (4, 5): the frame covers the surface
+  surface_reset_target();
+  EXPECT_TRUE(sprite_is_loaded(3));
+  EXPECT_FALSE(sprite_is_loaded(7));
+  EXPECT_PIXEL(s, 0, 0, 0, 255, 0, 255);
+  EXPECT_PIXEL(s, 7, 5, 0, 255, 0, 255);
+}
+
+TEST_F(GfxSpritesRender, MissingImageShowsACheckerAndLogsOnce) {
+  int s = canvas(32, 16);
+  surface_set_target(s);
+  platform::log_set_quiet(true);
+  draw_sprite(9, 0, 0, 0);
+  draw_sprite(9, 0, 0, 0);
+  platform::log_set_quiet(false);
+  surface_reset_target();
+  EXPECT_EQ(platform::log_error_count(), 1);
+  EXPECT_NE(platform::log_last_error().find("spr_missing"), std::string::npos);
+  EXPECT_PIXEL(s, 0, 0, 255, 0, 255, 255);
+  EXPECT_PIXEL(s, 16, 0, 0, 0, 0, 255);
+  EXPECT_PIXEL(s, 16, 15, 0, 0, 0, 255);
+  EXPECT_PIXEL(s, 31, 0, 0, 0, 0, 255);
+  EXPECT_PIXEL(s, 0, 15, 255, 0, 255, 255);
+}
+
+TEST_F(GfxSpritesRender, ImageOfAnotherSizeIsStretchedToTheListedSize) {
+  int s = canvas(8, 8);
+  surface_set_target(s);
+  platform::log_set_quiet(true);
+  draw_sprite(10, 0, 0, 0);
+  platform::log_set_quiet(false);
+  surface_reset_target();
+  EXPECT_EQ(platform::log_error_count(), 1);
+  EXPECT_PIXEL(s, 3, 3, 255, 255, 0, 255);
+  EXPECT_PIXEL(s, 4, 4, 0, 0, 0, 0);
+}
+
+TEST_F(GfxSpritesRender, LargeFramesGetAPageOfTheirOwn) {
+  Texture small = sprite_get_texture(3, 0);
+  Texture big = sprite_get_texture(11, 0);
+  EXPECT_EQ(sprite_get_texture_page_width(3, 0), texture_page_size);
+  EXPECT_FALSE(small.whole);
+  EXPECT_EQ(sprite_get_texture_page_width(11, 0), 1100);
+  EXPECT_TRUE(big.whole);
+  EXPECT_NE(small.id, big.id);
+  // The three frames of one sprite share a page at different places.
+  Texture f1 = sprite_get_texture(3, 1);
+  EXPECT_EQ(f1.id, small.id);
+  EXPECT_NE(f1.u0, small.u0);
+  int pages = sprite_texture_page_count();
+  sprite_get_texture(7, 0);
+  EXPECT_EQ(sprite_texture_page_count(), pages);  // small sprites join the shared page
+}
+
+TEST_F(GfxSpritesRender, ManySpritesFillPagesWithoutLosingEarlierOnes) {
+  // Enough 200 x 200 frames to grow the shared page and open a second one.
+  std::vector<int> sprites;
+  for (int i = 0; i < 450; ++i) {
+    auto px = gfx_test::solid_frames(200, 200, {make_colour_rgb(i % 256, 255 - i % 256, i / 2)});
+    sprites.push_back(sprite_add_from_pixels(px.data(), 200, 200, 1, 0, 0));
+  }
+  EXPECT_GE(sprite_texture_page_count(), 2);
+  int s = canvas(4, 4);
+  for (int i : {0, 100, 449}) {
+    surface_set_target(s);
+    draw_sprite(sprites[static_cast<std::size_t>(i)], 0, 0, 0);
+    surface_reset_target();
+    EXPECT_PIXEL(s, 2, 2, i % 256, 255 - i % 256, i / 2, 255);
+  }
+}
+
+}  // namespace
