@@ -148,8 +148,14 @@ void pointer_press(double x, double y) {
 void pointer_release(double x, double y) {
   auto& p = state.pointer;
   if (!p.down) return;
-  pointer_track(x, y);
   p.down = false;
+  // A press that moved far within one frame is a drag too.
+  if (!p.dragging && std::hypot(x - p.start_x, y - p.start_y) > gesture_drag_threshold) {
+    p.dragging = true;
+    emit(GestureKind::DragStart, x, y, p.start_x, p.start_y);
+    p.last_x = x;
+    p.last_y = y;
+  }
   if (p.dragging) {
     emit(GestureKind::DragEnd, x, y, p.last_x, p.last_y);
     p.dragging = false;

@@ -144,26 +144,39 @@ void keyboard_passes() {
 }
 
 void mouse_passes() {
-  bool any = mouse_check_button(mb_any) || mouse_check_button_pressed(mb_any) ||
-             mouse_check_button_released(mb_any) || mouse_wheel_up() || mouse_wheel_down();
-  if (!any) return;
-  pass([](Instance& inst) {
+  using Check = bool (*)(int);
+  using Event = void (Instance::*)(MouseButton);
+  struct Kind {
+    Check check;
+    Event local, global;
+  };
+  // Held, then pressed, then released; per button the event on the instance comes first.
+  const Kind kinds[] = {
+      {[](int b) { return mouse_check_button(b); }, &Instance::mouse_held, &Instance::global_mouse_held},
+      {[](int b) { return mouse_check_button_pressed(b); }, &Instance::mouse_pressed,
+       &Instance::global_mouse_pressed},
+      {[](int b) { return mouse_check_button_released(b); }, &Instance::mouse_released,
+       &Instance::global_mouse_released},
+  };
+  for (const Kind& k : kinds) {
     for (int b = mb_left; b <= mb_middle; ++b) {
+      if (!k.check(b)) continue;
       auto button = static_cast<MouseButton>(b);
-      bool held = mouse_check_button(b), pressed = mouse_check_button_pressed(b),
-           released = mouse_check_button_released(b);
-      if (!held && !pressed && !released) continue;
-      bool over = inst.hit_test(mouse_x(), mouse_y(), mouse_gui_x(), mouse_gui_y());
-      if (held && over && inst.alive()) inst.mouse_held(button);
-      if (held && inst.alive()) inst.global_mouse_held(button);
-      if (pressed && over && inst.alive()) inst.mouse_pressed(button);
-      if (pressed && inst.alive()) inst.global_mouse_pressed(button);
-      if (released && over && inst.alive()) inst.mouse_released(button);
-      if (released && inst.alive()) inst.global_mouse_released(button);
+      pass([&](Instance& inst) {
+        if (!k.check(b)) return;  // cleared by an earlier handler
+        if (inst.hit_test(mouse_x(), mouse_y(), mouse_gui_x(), mouse_gui_y())) (inst.*k.local)(button);
+        if (inst.alive()) (inst.*k.global)(button);
+      });
     }
-    if (mouse_wheel_up() && inst.alive()) inst.mouse_wheel_up();
-    if (mouse_wheel_down() && inst.alive()) inst.mouse_wheel_down();
-  });
+  }
+  if (mouse_wheel_up())
+    pass([](Instance& inst) {
+      if (mouse_wheel_up()) inst.mouse_wheel_up();
+    });
+  if (mouse_wheel_down())
+    pass([](Instance& inst) {
+      if (mouse_wheel_down()) inst.mouse_wheel_down();
+    });
 }
 
 void gesture_passes() {

@@ -30,6 +30,14 @@ struct RoomDef {
   std::function<void()> creation_code;
 };
 
+inline RoomDef room_make(std::string name, int width, int height) {
+  RoomDef r;
+  r.name = std::move(name);
+  r.width = width;
+  r.height = height;
+  return r;
+}
+
 // Registers a room and returns its index; the same name again replaces the definition and
 // keeps the index. Rooms follow each other in registration order (room_goto_next).
 int register_room(RoomDef def);

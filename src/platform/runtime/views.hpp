@@ -18,6 +18,22 @@ struct View {
   int port_x = 0, port_y = 0, port_w = 0, port_h = 0;
 };
 
+// A visible view of the camera rectangle; the port defaults to the camera's size at 0, 0.
+inline View view_make(double x, double y, double w, double h, int port_x = 0, int port_y = 0, int port_w = 0,
+                      int port_h = 0) {
+  View v;
+  v.visible = true;
+  v.x = x;
+  v.y = y;
+  v.w = w;
+  v.h = h;
+  v.port_x = port_x;
+  v.port_y = port_y;
+  v.port_w = port_w;
+  v.port_h = port_h;
+  return v;
+}
+
 // The current room's views (set from its definition when the room starts).
 bool views_enabled();
 void set_views_enabled(bool on);
