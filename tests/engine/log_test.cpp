@@ -247,6 +247,17 @@ TEST_F(LogTest, NamedQueuesKeepTheirOwnRecords) {
   EXPECT_EQ(sys_queue_empty("log"), 1);
   sys_queue_destroy("other");
   EXPECT_EQ(sys_queue_empty("other"), 1);
+
+  // A game restart frees every table; nothing stays pending under an old handle.
+  orvik_log_init(50);
+  orvik_log_add(-1, "pending");
+  sys_queue_enqueue("other", {1});
+  h.reset();
+  EXPECT_EQ(sys_queue_log, -1);
+  platform::Handle reused = platform::grid_create(12, 1);
+  EXPECT_EQ(sys_queue_empty("log"), 1);
+  EXPECT_EQ(sys_queue_empty("other"), 1);
+  platform::grid_destroy(reused);
 }
 
 // The sequencer's side: committed as the story advances, dropped by a jump.

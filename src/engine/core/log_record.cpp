@@ -5,12 +5,18 @@
 #include <vector>
 
 #include "engine/core/seq_context.hpp"
+#include "platform/system.hpp"
 
 namespace orvik {
 
 platform::Handle sys_queue_log = -1;
 
 namespace {
+
+void forget_queues();
+// A restart frees every container: pending queues must not keep handles that a new table
+// could take over.
+[[maybe_unused]] const int restart_hook = platform::on_game_restart([] { forget_queues(); });
 
 namespace lq = col::log_queue;
 namespace lt = col::backlog_text;
@@ -32,6 +38,11 @@ platform::Handle& queue_slot(std::string_view name) {
   auto it = queues.find(name);
   if (it == queues.end()) it = queues.emplace(std::string(name), -1).first;
   return it->second;
+}
+
+void forget_queues() {
+  sys_queue_log = -1;
+  other_queues().clear();
 }
 
 bool logging_on() {
