@@ -210,6 +210,7 @@ TEST_F(SaveTest, FilesThatHoldNoValidSaveAreRefusedWithNothingChanged) {
   const Case cases[] = {
       {"record that does not parse", "[engine]\ndata=not a map\n"},
       {"room that does not exist", "[engine]\nroom=9999\nevent=1\n"},
+      {"room that is no number", "[engine]\nroom=first\nevent=1\n"},
       {"object that does not exist", "[engine]\nobject=obj_nowhere\nevent=1\n"},
       {"event that is no number", "[engine]\nevent=two\n"},
       {"read map that does not parse", "[engine]\nevent=1\nread=garbage\n"},

@@ -133,7 +133,7 @@ std::optional<Record> record_from_map(platform::Handle m) {
     object = ov.number();
   }
   r.object = static_cast<int>(object);
-  num("room", r.room);
+  bool room_ok = num("room", r.room);
   num("x", r.x);
   num("y", r.y);
   bool event_ok = num("event", r.event);
@@ -147,22 +147,23 @@ std::optional<Record> record_from_map(platform::Handle m) {
     if (!v.is_undefined()) *out = v;
   }
   bool maps_ok = text("options", r.options) && text("read", r.read) && text("style", r.style);
-  if (!event_ok || !maps_ok || !finish_check(r)) return std::nullopt;
+  if (!room_ok || !event_ok || !maps_ok || !finish_check(r)) return std::nullopt;
   return r;
 }
 
 std::optional<Record> record_from_plain(const platform::IniFile& ini) {
   Record r = defaults();
-  r.room = ini.read_real(section, "room", r.room);
+  // The room and the event decide where the load goes: a value that is no number refuses
+  // the file instead of falling back.
+  auto strict = [&](const char* key, double& out) {
+    if (!ini.key_exists(section, key)) return true;
+    return platform::text_to_number(ini.read_string(section, key, ""), out);
+  };
+  if (!strict("room", r.room) || !strict("event", r.event)) return std::nullopt;
   std::string object = ini.read_string(section, "object", platform::object_get_name(r.object));
   r.object = platform::object_find(object);
   r.x = ini.read_real(section, "x", r.x);
   r.y = ini.read_real(section, "y", r.y);
-  if (ini.key_exists(section, "event")) {
-    double event = 0;
-    if (!platform::text_to_number(ini.read_string(section, "event", "0"), event)) return std::nullopt;
-    r.event = event;
-  }
   r.halign_text = ini.read_real(section, "halign_text", 0);
   r.halign_label = ini.read_real(section, "halign_label", 0);
   r.lineheight_text = ini.read_real(section, "lineheight_text", 1.5);
