@@ -7,6 +7,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/core/tables.hpp"
+#include "engine/text/markup.hpp"
 #include "engine/text/text_columns.hpp"
 #include "engine/text/typeset.hpp"
 #include "engine/text/typewriter.hpp"
@@ -30,7 +31,7 @@ std::string paragraph() {
   const std::string words = "Gregor uyandığında odası sessizdi, yağmur camda ince çizgiler çiziyordu. ";
   std::string out;
   int tag = 0;
-  while (out.size() < 900) {
+  while (orvik::text::utf8_decode(out).size() < 900) {
     out += words;
     if (tag < 10) out += tags[tag++];
     if (tag == 5) out += "\n\n";
@@ -94,7 +95,7 @@ void BM_TypesetParagraph(benchmark::State& st) {
   World world;
   const std::string text = paragraph();
   for (auto _ : st) benchmark::DoNotOptimize(world.typeset(text, 25));
-  st.counters["chars"] = static_cast<double>(text.size());
+  st.counters["chars"] = static_cast<double>(orvik::text::utf8_decode(text).size());
 }
 BENCHMARK(BM_TypesetParagraph)->Unit(benchmark::kMicrosecond);
 
