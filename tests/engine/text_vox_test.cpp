@@ -110,9 +110,14 @@ TEST_F(Vox, NoSoundWhilePausedOrRetyped) {
   typeset("abcdefghijklmnopqrstuvwxyz", 25);
   pass(10);
   counter = vox_speedizer();
+  ASSERT_EQ(index(), 4);  // typed in pass 10; the clock lets nothing through in pass 11
+  std::size_t plays = fake.plays.size();
   set_cell(tc::char_redraw, index());
   pass();
-  EXPECT_LE(vox_speedizer() - counter, 1);
+  EXPECT_EQ(index(), 4);
+  EXPECT_EQ(fake.glyphs.size(), 4u);  // a, b, c, d typed again
+  EXPECT_EQ(vox_speedizer(), counter);
+  EXPECT_EQ(fake.plays.size(), plays);
 }
 
 TEST_F(Vox, ColourTagsForceTheRolesVoice) {
