@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/audio.hpp"
 #include "platform/cursor.hpp"
 #include "platform/gfx/device.hpp"
 #include "platform/gfx/draw.hpp"
@@ -234,6 +235,8 @@ void draw_frame() {
   gfx::frame_begin(app_surface_width(), app_surface_height());
   room_view_passes();
   draw_pass([](Instance& i) { i.post_draw(); });
+  // The room's draws must be on the application surface before it goes to the window.
+  gfx::draw_flush();
   gfx::gui_begin(display_get_gui_width(), display_get_gui_height());
   draw_pass([](Instance& i) { i.draw_gui_begin(); });
   draw_pass([](Instance& i) { i.draw_gui(); });
@@ -250,6 +253,7 @@ void enter_first_room(int room) {
 
 void restart() {
   detail::instances_destroy_all();
+  audio::audio_reset();
   run_game_restart_hooks();
   detail::rooms_reset();
   detail::views_reset();
@@ -324,6 +328,7 @@ bool game_running() {
 bool frame_run() {
   if (!game.running) return false;
   timing_frame_start();
+  audio::audio_update(static_cast<double>(timing.delta) / 1e6);
   if (!input_begin_frame()) request_game_end();
   pass([](Instance& i) {
     i.xprevious = i.x;
@@ -361,6 +366,7 @@ std::int64_t frame_loop_run(std::int64_t max_frames) {
 
 void runtime_reset() {
   detail::instances_destroy_all();
+  audio::audio_reset();
   detail::rooms_reset();
   detail::views_reset();
   input_reset();
