@@ -80,7 +80,9 @@ void pass(F&& f) {
   size_t end = list.size();
   for (size_t i = 0; i < end && i < list.size(); ++i) {
     Instance* inst = list[i].get();
-    if (inst && inst->alive()) f(*inst);
+    if (!inst || !inst->alive()) continue;
+    detail::EventScope scope(inst);
+    f(*inst);
   }
   detail::instances_flush();
 }
@@ -102,7 +104,9 @@ void draw_pass(F&& f) {
   for (int i : draw_order()) {
     if (static_cast<size_t>(i) >= list.size()) continue;
     Instance* inst = list[i].get();
-    if (inst->alive() && inst->visible) f(*inst);
+    if (!inst->alive() || !inst->visible) continue;
+    detail::EventScope scope(inst);
+    f(*inst);
   }
   detail::instances_flush();
 }
