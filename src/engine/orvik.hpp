@@ -1,3 +1,17 @@
 #pragma once
 // The scripting interface of the engine: the one header a story or game file includes.
+#include "engine/core/columns.hpp"
+#include "engine/core/config.hpp"
+#include "engine/core/globals.hpp"
+#include "engine/core/lookups.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/script_state.hpp"
+#include "engine/core/tables.hpp"
+#include "engine/core/utilities.hpp"
+#include "engine/motion/easing.hpp"
+#include "engine/motion/keyframes.hpp"
+#include "engine/motion/scaling.hpp"
+#include "engine/motion/transitions.hpp"
+#include "engine/stage/scene.hpp"
+#include "engine/stage/textbox.hpp"
 #include "platform/value.hpp"

@@ -270,3 +270,53 @@ TEST_F(Render, TurkishTextDrawsEveryLetter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows (or columns) of a surface that hold ink.
+std::vector<bool> ink_rows(int s, int w, int h, bool columns) {
+  auto px = surface_read_pixels(s, 0, 0, w, h);
+  std::vector<bool> ink(static_cast<std::size_t>(columns ? w : h), false);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (px[static_cast<std::size_t>((y * w + x) * 4 + 3)] > 128)
+        ink[static_cast<std::size_t>(columns ? x : y)] = true;
+  return ink;
+}
+
+TEST_F(Render, WrappedTextStepsBySeparationAndTurnsWithTheRotation) {
+  draw_set_font(font_add(sans, 20, "wrap"));
+  double word = string_width("HHHH");
+  int s = canvas(200, 200);
+  surface_set_target(s);
+  draw_text_ext(0, 0, "HHHH HHHH", 60, word + 4);  // two lines, tops 60 px apart
+  surface_reset_target();
+  auto rows = ink_rows(s, 200, 200, false);
+  auto any = [&](int from, int to) {
+    for (int y = from; y < to; ++y)
+      if (rows[static_cast<std::size_t>(y)]) return true;
+    return false;
+  };
+  EXPECT_TRUE(any(0, 30));
+  EXPECT_FALSE(any(30, 60));
+  EXPECT_TRUE(any(60, 90));
+  EXPECT_FALSE(any(90, 200));
+
+  // Turned 90 degrees counter-clockwise about (100, 190): the line runs upward.
+  int t = canvas(200, 200);
+  surface_set_target(t);
+  draw_text_transformed(100, 190, "HHHH", 1, 1, 90);
+  surface_reset_target();
+  auto cols = ink_rows(t, 200, 200, true);
+  auto trows = ink_rows(t, 200, 200, false);
+  for (int x = 0; x < 200; ++x) {
+    if (cols[static_cast<std::size_t>(x)]) {
+      EXPECT_TRUE(x >= 100 && x <= 100 + font_line_height(draw_get_font())) << x;
+    }
+  }
+  int top = 0;
+  while (top < 200 && !trows[static_cast<std::size_t>(top)]) ++top;
+  EXPECT_NEAR(top, 190 - word, 3);
+}
+
+}  // namespace

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/columns.hpp"
+#include "engine/core/script_state.hpp"
+#include "platform/gfx/sprites.hpp"
+#include "platform/gfx/surfaces.hpp"
 
 namespace orvik {
 
@@ -27,6 +30,27 @@ std::optional<ScaleFactors> scale_factors(double mode, double dw, double dh, dou
   if (mode == scale_x_rel) return ok(iw) ? ScaleFactors{dw / iw, dw / iw} : unit;
   if (mode > scale_x_rel) return ok(ih) ? ScaleFactors{dh / ih, dh / ih} : unit;
   return std::nullopt;
+}
+
+void sys_scale_init(platform::Handle table, int row, double display_width, double display_height,
+                    double init_width, double init_height, double mode) {
+  double w = 1, h = 1;
+  const ScriptState* s = self_state();
+  if (s && (table == s->ds_text || table == s->ds_label)) {
+    const int surf = static_cast<int>(platform::grid_get(table, col::surf, row).integer());
+    if (surf > 0 && platform::gfx::surface_exists(surf)) {
+      w = platform::gfx::surface_get_width(surf);
+      h = platform::gfx::surface_get_height(surf);
+    }
+  } else {
+    const int sprite = static_cast<int>(platform::grid_get(table, col::sprite, row).integer());
+    w = platform::gfx::sprite_get_width(sprite);
+    h = platform::gfx::sprite_get_height(sprite);
+  }
+  const auto f = scale_factors(mode, display_width, display_height, init_width, init_height, w, h);
+  if (!f) return;
+  platform::grid_set(table, col::offset_xscale, row, f->x);
+  platform::grid_set(table, col::offset_yscale, row, f->y);
 }
 
 double orig_value(double orig, double size) {

@@ -1,0 +1,8 @@
+#include "engine/stage/perspective.hpp"
+
+namespace orvik {
+
+// Draws nothing yet.
+void sys_layer_draw_perspective() {}
+
+}  // namespace orvik
