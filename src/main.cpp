@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/config.hpp"
 #include "game/check_room.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/files.hpp"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   platform::set_fixed_step(o.fixed_step);
   platform::set_frame_pacing(!o.headless);
 
+  orvik::orvik_install();
   int code = 0;
   if (!platform::game_begin(room)) {
     code = 1;
