@@ -151,6 +151,7 @@ class SelfScope {
 
  private:
   platform::Instance* outer_;
+  bool outer_scoped_;
 };
 
 // The story hooks a script object gets from orvik_object_init when it has not set them.
