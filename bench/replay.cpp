@@ -26,12 +26,8 @@ void hurried_action() {
 }
 
 struct LongStory : platform::Instance {
-  void create() override {
-    SelfScope scope(this);
-    orvik_object_init();
-  }
+  void create() override { orvik_object_init(); }
   void step() override {
-    SelfScope scope(this);
     orvik_event_set_target();
     for (int e = 0; e < events; ++e) {
       if (!orvik_event()) continue;

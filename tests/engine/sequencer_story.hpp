@@ -63,12 +63,13 @@ struct Story : platform::Instance {
   int steps = 0;
 
   void create() override {
+    // Tests request jumps to other object types from outside any event, under a scope of
+    // the caller; the new instance's own scope keeps its Create acting on itself.
     orvik::SelfScope scope(this);
     orvik::orvik_object_init();
     if (created) created(*this);
   }
   void step() override {
-    orvik::SelfScope scope(this);
     steps += 1;
     if (before) before(*this);
     orvik::orvik_event_set_target();

@@ -76,12 +76,7 @@ void sys_goto(platform::Instance& caller, const platform::Value& target, const d
   }
   int type = static_cast<int>(*object);
   if (platform::is_instance_id(*object) || !platform::object_exists(type)) return;
-  platform::Instance* made = nullptr;
-  {
-    // The new instance's Create event must not take the caller for the calling instance.
-    SelfScope none(nullptr);
-    made = platform::instance_create(caller.x, caller.y, caller.depth, type);
-  }
+  platform::Instance* made = platform::instance_create(caller.x, caller.y, caller.depth, type);
   if (made) {
     if (ScriptState* ns = script_state(*made)) request_on(*ns, target, perform);
   }
