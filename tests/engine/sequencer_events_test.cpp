@@ -372,4 +372,23 @@ TEST_F(SequencerTest, WindowResizeIsSeenByWidthAndHeight) {
   EXPECT_EQ(a->s().event_current, 1);
 }
 
+TEST_F(SequencerTest, AChangeOfTheWindowModeRebuildsTheScene) {
+  Probe first, hold;
+  StoryA::blocks = [&](StoryA&) {
+    if (orvik_event()) count(first);
+    if (orvik_event()) count(hold, 1000);
+  };
+  make_a();
+  h.run(3);
+  platform::gfx::window_set_fullscreen(true);
+  h.run(2);
+  EXPECT_EQ(dp_fullscreen, 1);
+  EXPECT_EQ(first.skip_starts, 1);
+  h.run(2);
+  EXPECT_EQ(first.skip_starts, 1);  // seen once
+  platform::gfx::window_set_fullscreen(false);
+  h.run(2);
+  EXPECT_EQ(first.skip_starts, 2);
+}
+
 }  // namespace
