@@ -6,6 +6,7 @@
 
 #include "engine/core/config.hpp"
 #include "game/check_room.hpp"
+#include "game/stage_check_room.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/files.hpp"
 #include "platform/gfx/device.hpp"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
   }
 
   int first_room = game::register_check_room();
+  game::register_stage_check_room();
   int room = first_room;
   if (!o.room.empty()) {
     room = platform::room_find(o.room);

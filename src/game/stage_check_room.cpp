@@ -5,6 +5,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/core/sequencer.hpp"
+#include "engine/motion/easing.hpp"
 #include "engine/motion/scaling.hpp"
 #include "engine/motion/transitions.hpp"
 #include "engine/stage/scene.hpp"
@@ -33,8 +34,8 @@ struct ObjCheckStage : platform::Instance {
     orvik_event_set_target();
     if (orvik_event()) {
       orvik_scene_create("bg", sprite("spr_bg_stairwell"), 960, 540, 10, 0, 0, trans_fade, 0.5);
-      orvik_scene_create_ext("spot", sprite("spr_scene_overlay_spot"), orig_center, orig_center, 960, 540, 0,
-                             0, 0, 1, trans_zoom_out, 1.5, 9);
+      orvik_scene_create_ext("curtain", sprite("spr_scene_curtain"), orig_center, orig_center, 960, 540, 0,
+                             scale_fill, 0, 1, trans_zoom_out, 1.5, ease_quad_out);
       orvik_textbox_create_ext("tb", sprite("spr_textbox_main"), orig_center, orig_end, 960, 1080, 0, scale_x,
                                trans_wipe_up, 2, 0);
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The stage check room "rm_check_stage": a background scene, a tiled foreground scene and a
+// The stage check room "rm_check_stage": a background scene, a curtain in the foreground and a
 // textbox coming in with a wipe under the screen darkening, for a look at the scene and
 // textbox layers (the textbox is half way after about 60 frames).
 namespace game {
