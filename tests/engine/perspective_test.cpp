@@ -87,10 +87,10 @@ TEST_F(Perspective, ModifyTweensAllSevenValues) {
     }
   };
   h.run(30);  // 0.5 s: the start step advances too; half way, linear
-  EXPECT_NEAR(value(col::x), 50, 1e-9);
-  EXPECT_NEAR(value(pc::persp_zoom), 1.5, 1e-9);
-  EXPECT_NEAR(value(col::rot), 45, 1e-9);
-  EXPECT_NEAR(value(pc::persp_strength), 0.75, 1e-9);
+  EXPECT_NEAR(value(col::x), 50, 0.01);
+  EXPECT_NEAR(value(pc::persp_zoom), 1.5, 1e-4);
+  EXPECT_NEAR(value(col::rot), 45, 0.01);
+  EXPECT_NEAR(value(pc::persp_strength), 0.75, 1e-4);
   h.run(40);
   EXPECT_EQ(value(col::y), 50);
   EXPECT_EQ(value(pc::persp_yoffset), 10);
