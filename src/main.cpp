@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/config.hpp"
 #include "game/check_room.hpp"
+#include "platform/audio/audio.hpp"
 #include "platform/files.hpp"
 #include "platform/gfx/device.hpp"
 #include "platform/log.hpp"
@@ -100,9 +102,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velduram: no window could be opened; to run without one: velduram --headless\n");
     return 1;
   }
+  // A failed output device logs one line and plays silently.
+  platform::audio::device_open(o.headless ? platform::audio::DeviceKind::None
+                                          : platform::audio::DeviceKind::Device);
+  platform::audio::sounds_load();
   platform::set_fixed_step(o.fixed_step);
   platform::set_frame_pacing(!o.headless);
 
+  orvik::orvik_install();
   int code = 0;
   if (!platform::game_begin(room)) {
     code = 1;
@@ -111,6 +118,7 @@ int main(int argc, char** argv) {
     if (!o.screenshot.empty() && !platform::gfx::screenshot_save(o.screenshot)) code = 1;
   }
   platform::runtime_reset();
+  platform::audio::device_close();
   platform::gfx::device_close();
   return code;
 }

@@ -7,14 +7,15 @@ namespace platform {
 
 Harness::Harness(const HarnessOptions& options) {
   if (!options.asset_root.empty()) set_asset_root(options.asset_root);
+  if (audio::device_kind() != options.audio && !audio::device_open(options.audio)) device_ok_ = false;
   if (gfx::device_is_open() && gfx::device_kind() != options.device) gfx::device_close();
   if (!gfx::device_is_open()) {
     gfx::DeviceConfig config;
     config.kind = options.device;
     config.window_width = options.window_width;
     config.window_height = options.window_height;
-    device_ok_ = gfx::device_open(config);
-    opened_device_ = device_ok_;
+    opened_device_ = gfx::device_open(config);
+    device_ok_ = device_ok_ && opened_device_;
   } else {
     gfx::window_set_size(options.window_width, options.window_height);
   }

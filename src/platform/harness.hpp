@@ -1,5 +1,5 @@
 #pragma once
-// A headless game for tests: video device `none` (or another device when asked), fixed
+// A headless game for tests: video and audio device `none` (or others when asked), fixed
 // step, no frame pacing. Input is scripted and takes effect on the next frame, as real
 // events do. Destroying the harness resets the runtime (every instance destroyed, restart
 // hooks run), so each test starts clean.
@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/audio/audio.hpp"
 #include "platform/gfx/device.hpp"
 #include "platform/runtime.hpp"
 
@@ -19,6 +20,7 @@ namespace platform {
 
 struct HarnessOptions {
   gfx::DeviceKind device = gfx::DeviceKind::None;
+  audio::DeviceKind audio = audio::DeviceKind::None;
   int window_width = 1280, window_height = 720;
   // Asset root for the device's lists; empty keeps the current one.
   std::string asset_root;

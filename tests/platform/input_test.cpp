@@ -4,6 +4,7 @@
 
 #include "platform/cursor.hpp"
 #include "platform/gfx/device.hpp"
+#include "platform/gfx/sprites.hpp"
 #include "runtime_support.hpp"
 
 namespace rt_test {
@@ -464,6 +465,41 @@ TEST_F(Input, CursorKeepsShapeAndSpriteAndRestartsAtDefault) {
   EXPECT_EQ(cursor(), -7);
   h.reset();
   EXPECT_EQ(cursor(), cr_default);
+}
+
+}  // namespace
+}  // namespace rt_test
+
+namespace rt_test {
+namespace {
+
+TEST_F(Input, DefaultHitTestIsTheSpriteBoxAtOriginAndScale) {
+  // 20 x 10 pixels with the origin at (5, 5).
+  std::vector<std::uint8_t> px(20 * 10 * 4, 255);
+  int sprite = gfx::sprite_add_from_pixels(px.data(), 20, 10, 1, 5, 5, "spr_rt_hit");
+  ASSERT_GE(sprite, 0);
+  Instance* plain = instance_create(100, 100, 0, object_find("obj_rt_recorder"));
+  EXPECT_FALSE(plain->hit_test(100, 100, 0, 0)) << "no sprite, no hit";
+  plain->sprite_index = sprite;
+  struct Case {
+    double xscale, yscale, x, y;
+    bool hit;
+  };
+  const Case cases[] = {
+      {1, 1, 95, 95, true},                                 // the top-left pixel
+      {1, 1, 114.9, 104.9, true}, {1, 1, 115, 100, false},  // just past the right edge
+      {1, 1, 94.9, 100, false},   {2, 2, 90, 90, true},     // scaled about the origin
+      {2, 2, 129, 109, true},     {2, 2, 131, 100, false},
+      {-1, 1, 104.9, 100, true},  // mirrored: the box lies left of the origin
+      {-1, 1, 85.5, 100, true},   {-1, 1, 105, 100, false},
+      {-1, 1, 84.9, 100, false},
+  };
+  for (const Case& c : cases) {
+    plain->image_xscale = c.xscale;
+    plain->image_yscale = c.yscale;
+    EXPECT_EQ(plain->hit_test(c.x, c.y, 0, 0), c.hit) << c.xscale << " at " << c.x << ", " << c.y;
+  }
+  gfx::sprite_delete(sprite);
 }
 
 }  // namespace

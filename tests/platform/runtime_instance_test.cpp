@@ -333,3 +333,56 @@ TEST_F(Instances, EventPerformByGroupAndSubtype) {
 
 }  // namespace
 }  // namespace rt_test
+
+namespace rt_test {
+namespace {
+
+// Checks in every event it gets that it is the running instance.
+struct SelfCheck : Instance {
+  static inline int mismatches = 0, checks = 0;
+  void check() {
+    ++checks;
+    if (event_self() != this) ++mismatches;
+  }
+  void create() override { check(); }
+  void destroy() override { check(); }
+  void room_start() override { check(); }
+  void step() override {
+    check();
+    if (var("spawn") == Value(1)) {
+      set_var("spawn", 0);
+      instance_create(0, 0, 0, object_index());
+      check();  // back to this one after the nested create
+      instance_destroy(instance_find(object_index(), 1));
+      check();
+    }
+  }
+  void key_press(int) override { check(); }
+  void draw() override { check(); }
+  void draw_gui() override { check(); }
+};
+
+TEST_F(RuntimeTest, TheRunningInstanceIsKnownInEveryEvent) {
+  int obj = register_object<SelfCheck>("obj_rt_self_check");
+  RoomDef room = room_make("rm_rt_self", 64, 64);
+  room.instances.push_back({obj, 0, 0, 0, [](Instance& i) {
+                              if (event_self() != &i) ++SelfCheck::mismatches;
+                              i.set_var("spawn", 1);
+                            }});
+  register_room(room);
+  SelfCheck::mismatches = SelfCheck::checks = 0;
+  ASSERT_TRUE(h.start("rm_rt_self"));
+  EXPECT_EQ(event_self(), nullptr);
+  h.press_key(vk::space);
+  h.run(2);
+  Instance* first = instance_find(obj, 0);
+  EXPECT_TRUE(event_perform(*first, ev::other, ev::user0));
+  EXPECT_EQ(event_self(), nullptr);
+  // create, room start, then per frame step, draw, GUI (and the key, the spawned one's
+  // create and destroy and the two checks after them in the first frame).
+  EXPECT_EQ(SelfCheck::checks, 2 + 2 * 3 + 5);
+  EXPECT_EQ(SelfCheck::mismatches, 0);
+}
+
+}  // namespace
+}  // namespace rt_test

@@ -131,8 +131,9 @@ void orvik_set_scale(double view) {
 }
 
 void orvik_set_cursor(double default_cursor, double pointer_cursor) {
-  ov_cur_default = is_sprite(default_cursor) || default_cursor >= -1 ? default_cursor : -2;
-  ov_cur_pointer = is_sprite(pointer_cursor) || pointer_cursor >= -1 ? pointer_cursor : -21;
+  // Sprites are never negative, so "-1 or above" also keeps every sprite.
+  ov_cur_default = default_cursor >= -1 ? default_cursor : -2;
+  ov_cur_pointer = pointer_cursor >= -1 ? pointer_cursor : -21;
   apply_cursor(ov_cur_default);
 }
 

@@ -1,9 +1,14 @@
 #include "engine/core/script_state.hpp"
 
+#include "platform/runtime/instance.hpp"
+
 namespace orvik {
 namespace {
 
+// An explicit SelfScope wins over the runtime's running event, so engine code can act
+// on behalf of another instance (and tests can call actions outside events).
 platform::Instance* current_self = nullptr;
+bool scoped = false;
 
 }  // namespace
 
@@ -24,7 +29,7 @@ bool ScriptState::has_var(std::string_view name) const {
 }
 
 platform::Instance* self() {
-  return current_self;
+  return scoped ? current_self : platform::event_self();
 }
 
 EngineObjectState* self_engine_state() {
@@ -45,11 +50,13 @@ bool is_script_object(const platform::Instance& inst) {
   return dynamic_cast<const ScriptState*>(inst.data.get()) != nullptr;
 }
 
-SelfScope::SelfScope(platform::Instance* inst) : outer_(current_self) {
+SelfScope::SelfScope(platform::Instance* inst) : outer_(current_self), outer_scoped_(scoped) {
   current_self = inst;
+  scoped = true;
 }
 SelfScope::~SelfScope() {
   current_self = outer_;
+  scoped = outer_scoped_;
 }
 
 }  // namespace orvik

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/sequencer.hpp"
 #include "engine/motion/scaling.hpp"
 #include "platform/containers.hpp"
 #include "platform/runtime/instance.hpp"
@@ -122,6 +123,10 @@ struct ScriptTables {
 };
 
 struct ScriptState : EngineObjectState, ScriptVars, ScriptTables {
+  // ---- sequencer bookkeeping (engine/core/sequencer.hpp); kept across clear and init ----
+  SequencerData seq;
+  // ---- end of sequencer bookkeeping ----
+
   bool get_var(std::string_view name, platform::Value& out) const override;
   bool set_var(std::string_view name, const platform::Value& v) override;
   bool has_var(std::string_view name) const override;
@@ -146,6 +151,7 @@ class SelfScope {
 
  private:
   platform::Instance* outer_;
+  bool outer_scoped_;
 };
 
 // The story hooks a script object gets from orvik_object_init when it has not set them.

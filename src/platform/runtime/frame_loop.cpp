@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/audio.hpp"
 #include "platform/cursor.hpp"
 #include "platform/gfx/device.hpp"
 #include "platform/gfx/draw.hpp"
@@ -79,7 +80,9 @@ void pass(F&& f) {
   size_t end = list.size();
   for (size_t i = 0; i < end && i < list.size(); ++i) {
     Instance* inst = list[i].get();
-    if (inst && inst->alive()) f(*inst);
+    if (!inst || !inst->alive()) continue;
+    detail::EventScope scope(inst);
+    f(*inst);
   }
   detail::instances_flush();
 }
@@ -101,7 +104,9 @@ void draw_pass(F&& f) {
   for (int i : draw_order()) {
     if (static_cast<size_t>(i) >= list.size()) continue;
     Instance* inst = list[i].get();
-    if (inst->alive() && inst->visible) f(*inst);
+    if (!inst->alive() || !inst->visible) continue;
+    detail::EventScope scope(inst);
+    f(*inst);
   }
   detail::instances_flush();
 }
@@ -234,6 +239,8 @@ void draw_frame() {
   gfx::frame_begin(app_surface_width(), app_surface_height());
   room_view_passes();
   draw_pass([](Instance& i) { i.post_draw(); });
+  // The room's draws must be on the application surface before it goes to the window.
+  gfx::draw_flush();
   gfx::gui_begin(display_get_gui_width(), display_get_gui_height());
   draw_pass([](Instance& i) { i.draw_gui_begin(); });
   draw_pass([](Instance& i) { i.draw_gui(); });
@@ -250,6 +257,7 @@ void enter_first_room(int room) {
 
 void restart() {
   detail::instances_destroy_all();
+  audio::audio_reset();
   run_game_restart_hooks();
   detail::rooms_reset();
   detail::views_reset();
@@ -324,6 +332,7 @@ bool game_running() {
 bool frame_run() {
   if (!game.running) return false;
   timing_frame_start();
+  audio::audio_update(static_cast<double>(timing.delta) / 1e6);
   if (!input_begin_frame()) request_game_end();
   pass([](Instance& i) {
     i.xprevious = i.x;
@@ -361,6 +370,7 @@ std::int64_t frame_loop_run(std::int64_t max_frames) {
 
 void runtime_reset() {
   detail::instances_destroy_all();
+  audio::audio_reset();
   detail::rooms_reset();
   detail::views_reset();
   input_reset();

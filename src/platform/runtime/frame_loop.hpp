@@ -1,7 +1,7 @@
 #pragma once
 // The frame loop. One frame, in this order:
-//   input; begin step; alarms; key events (held, pressed, released); mouse events;
-//   gestures; step; end step; the room change, if one was requested; the draw passes
+//   audio clocks advanced by the frame's duration; input; begin step; alarms; key events (held, pressed,
+//   released); mouse events; gestures; step; end step; the room change, if one was requested; the draw passes
 //   (per view: draw begin, draw, draw end); post-draw; the GUI layer (draw GUI begin,
 //   draw GUI, draw GUI end); present; game end or restart, if requested.
 // Instances run in creation order; draw events in depth order (larger depth first), ties
@@ -44,8 +44,8 @@ bool game_running();
 // Ending and restarting are requested through system.hpp (request_game_end,
 // request_game_restart) and taken at the end of the frame. Game end runs every instance's
 // game end event and stops the loop. Restart destroys every instance (destroy events run),
-// runs the restart hooks, resets rooms, views, input and the cursor, runs the start hook
-// and enters the first room again.
+// resets the audio, runs the restart hooks, resets rooms, views, input and the cursor, runs
+// the start hook and enters the first room again.
 
 // Runs one frame; false once the game has ended.
 bool frame_run();
@@ -53,8 +53,8 @@ bool frame_run();
 // Returns the number of frames run.
 std::int64_t frame_loop_run(std::int64_t max_frames = -1);
 
-// Destroys every instance (with their destroy events) and resets rooms, views, input, time
-// and the switches: the state before game_begin.
+// Destroys every instance (with their destroy events) and resets audio, rooms, views,
+// input, time and the switches: the state before game_begin.
 void runtime_reset();
 
 }  // namespace platform

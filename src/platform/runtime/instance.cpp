@@ -82,10 +82,13 @@ std::unique_ptr<Instance>* slot_of(int id) {
   return &*it;
 }
 
+Instance* current_event_instance = nullptr;
+
 void run_destroy(Instance& inst) {
   if (InstanceAccess::destroyed(inst)) return;
   InstanceAccess::mark_destroyed(inst);
   ++instances().dead;
+  detail::EventScope scope(&inst);
   inst.destroy();
 }
 
@@ -195,6 +198,7 @@ Instance* instance_create(double x, double y, double depth, int object) {
   made->depth = depth;
   Instance* inst = made.get();
   s.list.push_back(std::move(made));
+  detail::EventScope scope(inst);
   inst->create();
   return inst;
 }
@@ -214,6 +218,7 @@ Instance* instance_change(Instance* inst, int object, bool run_events) {
   auto* slot = slot_of(inst->id());
   if (!slot || slot->get() != inst) return nullptr;
   if (run_events) {
+    detail::EventScope scope(inst);
     inst->destroy();
     // The destroy handler may have destroyed or changed the instance itself.
     if (!inst->alive() || slot_of(inst->id())->get() != inst) return nullptr;
@@ -229,7 +234,10 @@ Instance* instance_change(Instance* inst, int object, bool run_events) {
   InstanceAccess::mark_destroyed(**current);
   s.retired.push_back(std::move(*current));
   *current = std::move(made);
-  if (run_events) changed->create();
+  if (run_events) {
+    detail::EventScope scope(changed);
+    changed->create();
+  }
   return changed;
 }
 
@@ -305,6 +313,7 @@ bool mouse_event(Instance& inst, int subtype) {
 }  // namespace
 
 bool event_perform(Instance& inst, int group, int subtype) {
+  detail::EventScope scope(&inst);
   switch (group) {
     case ev::create:
       inst.create();
@@ -406,7 +415,18 @@ bool event_perform(Instance& inst, int group, int subtype) {
   }
 }
 
+Instance* event_self() {
+  return current_event_instance;
+}
+
 namespace detail {
+EventScope::EventScope(Instance* inst) : outer_(current_event_instance) {
+  current_event_instance = inst;
+}
+EventScope::~EventScope() {
+  current_event_instance = outer_;
+}
+
 const std::vector<std::unique_ptr<Instance>>& instance_list() {
   return instances().list;
 }

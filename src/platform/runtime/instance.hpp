@@ -252,8 +252,24 @@ T* instance_first() {
 // the handler; it does not destroy the instance.
 bool event_perform(Instance& inst, int group, int subtype);
 
+// The instance whose event the runtime is running now (nullptr outside events). Nested
+// events (an instance created in another's step) make the inner instance current until
+// they return. with_object does not change it.
+Instance* event_self();
+
 // ---- for the frame loop ----
 namespace detail {
+// Makes an instance the one whose event runs, for the guard's lifetime.
+class EventScope {
+ public:
+  explicit EventScope(Instance* inst);
+  ~EventScope();
+  EventScope(const EventScope&) = delete;
+  EventScope& operator=(const EventScope&) = delete;
+
+ private:
+  Instance* outer_;
+};
 // The list in creation order; entries of destroyed instances stay until the next safe
 // point, and iteration skips them.
 const std::vector<std::unique_ptr<Instance>>& instance_list();

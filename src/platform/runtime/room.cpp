@@ -17,7 +17,17 @@ Rooms& rooms() {
 
 void create_start_instance(const RoomInstance& ri) {
   Instance* inst = instance_create(ri.x, ri.y, ri.depth, ri.object);
-  if (inst && inst->alive() && ri.creation_code) ri.creation_code(*inst);
+  if (!inst || !inst->alive() || !ri.creation_code) return;
+  detail::EventScope scope(inst);
+  ri.creation_code(*inst);
+}
+
+// An event of every instance, each as the running one.
+void every_instance(void (Instance::*event)()) {
+  with_object(all_instances, [event](Instance& i) {
+    detail::EventScope scope(&i);
+    (i.*event)();
+  });
 }
 }  // namespace
 
@@ -120,7 +130,7 @@ void room_enter(int room) {
   auto& r = rooms();
   if (!room_exists(room)) return;
   if (r.current >= 0) {
-    with_object(all_instances, [](Instance& i) { i.room_end(); });
+    every_instance(&Instance::room_end);
     instances_destroy_non_persistent();
     instances_flush();
   }
@@ -132,7 +142,7 @@ void room_enter(int room) {
   for (const auto& ri : def.instances) create_start_instance(ri);
   for (const auto& ri : added) create_start_instance(ri);
   if (def.creation_code) def.creation_code();
-  with_object(all_instances, [](Instance& i) { i.room_start(); });
+  every_instance(&Instance::room_start);
   instances_flush();
 }
 

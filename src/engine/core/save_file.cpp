@@ -1,0 +1,319 @@
+#include "engine/core/save_file.hpp"
+
+#include <cctype>
+#include <optional>
+#include <string>
+
+#include "engine/core/jumps.hpp"
+#include "engine/core/seq_context.hpp"
+#include "platform/files.hpp"
+#include "platform/ini.hpp"
+
+namespace orvik {
+
+namespace {
+
+constexpr std::string_view section = "engine";
+
+// A map that this scope destroys unless it is released.
+class TempMap {
+ public:
+  TempMap() : handle_(platform::map_create()) {}
+  explicit TempMap(platform::Handle h) : handle_(h) {}
+  TempMap(const TempMap&) = delete;
+  TempMap& operator=(const TempMap&) = delete;
+  ~TempMap() {
+    if (handle_ > 0 && platform::map_exists(handle_)) platform::map_destroy(handle_);
+  }
+  platform::Handle get() const { return handle_; }
+  platform::Handle release() {
+    platform::Handle h = handle_;
+    handle_ = -1;
+    return h;
+  }
+
+ private:
+  platform::Handle handle_;
+};
+
+std::string map_text(platform::Handle map) {
+  return platform::map_exists(map) ? platform::map_write(map) : "0";
+}
+
+// The script object whose state is saved: the caller when it is one, else the first one.
+platform::Instance* saved_object() {
+  platform::Instance* me = self();
+  if (me && script_state(*me)) return me;
+  std::vector<platform::Instance*> all = script_objects();
+  return all.empty() ? nullptr : all.front();
+}
+
+// The save record; `plain` writes the object by name.
+platform::Handle build_record(platform::Instance& inst, bool plain) {
+  ScriptState& s = *script_state(inst);
+  platform::Handle m = platform::map_create();
+  auto put = [&](const char* key, platform::Value v) {
+    platform::map_replace(m, platform::Value(key), std::move(v));
+  };
+  put("room", current_room());
+  if (plain) {
+    put("object", platform::object_get_name(inst.object_index()));
+  } else {
+    put("object", inst.object_index());
+  }
+  put("x", inst.x);
+  put("y", inst.y);
+  put("event", s.event_current);
+  put("halign_text", ov_halign_text);
+  put("halign_label", ov_halign_label);
+  put("lineheight_text", ov_lineheight_text);
+  put("lineheight_label", ov_lineheight_label);
+  put("lang_text", ov_lang_text);
+  put("lang_audio", ov_lang_audio);
+  put("auto_type", ov_text_auto_pause_indefinite);
+  put("options", map_text(ds_option_result));
+  put("read", map_text(ds_read));
+  put("style", map_text(ds_style));
+  return m;
+}
+
+// A record read from a file or given as a map, checked before anything is restored.
+struct Record {
+  double room = 0;
+  int object = -1;
+  double x = 0, y = 0;
+  double event = 0;
+  double halign_text = 0, halign_label = 0;
+  double lineheight_text = 1.5, lineheight_label = 1.5;
+  platform::Value lang_text = "-1", lang_audio = "-1";
+  double auto_type = 0;
+  std::string options = "0", read = "0", style = "0";
+};
+
+bool map_text_valid(const std::string& text) {
+  if (text == "0") return true;
+  TempMap probe;
+  return platform::map_read(probe.get(), text);
+}
+
+// Defaults of a key that the record lacks, as a plain file's are.
+Record defaults() {
+  Record r;
+  r.room = current_room();
+  if (platform::Instance* me = self()) {
+    r.object = me->object_index();
+    r.x = me->x;
+    r.y = me->y;
+  }
+  return r;
+}
+
+bool finish_check(const Record& r) {
+  return room_exists_now(static_cast<int>(r.room)) && platform::object_exists(r.object) &&
+         map_text_valid(r.options) && map_text_valid(r.read) && map_text_valid(r.style);
+}
+
+std::optional<Record> record_from_map(platform::Handle m) {
+  Record r = defaults();
+  auto num = [&](const char* key, double& out) {
+    platform::Value v = platform::map_find(m, platform::Value(key));
+    if (v.is_number()) out = v.number();
+    return v.is_undefined() || v.is_number();
+  };
+  auto text = [&](const char* key, std::string& out) {
+    platform::Value v = platform::map_find(m, platform::Value(key));
+    if (v.is_text()) out = v.text();
+    return v.is_undefined() || v.is_text();
+  };
+  double object = r.object;
+  platform::Value ov = platform::map_find(m, platform::Value("object"));
+  if (ov.is_text()) {
+    object = platform::object_find(ov.text());
+  } else if (ov.is_number()) {
+    object = ov.number();
+  }
+  r.object = static_cast<int>(object);
+  bool room_ok = num("room", r.room);
+  num("x", r.x);
+  num("y", r.y);
+  bool event_ok = num("event", r.event);
+  num("halign_text", r.halign_text);
+  num("halign_label", r.halign_label);
+  num("lineheight_text", r.lineheight_text);
+  num("lineheight_label", r.lineheight_label);
+  num("auto_type", r.auto_type);
+  for (auto [key, out] : {std::pair{"lang_text", &r.lang_text}, std::pair{"lang_audio", &r.lang_audio}}) {
+    platform::Value v = platform::map_find(m, platform::Value(key));
+    if (!v.is_undefined()) *out = v;
+  }
+  bool maps_ok = text("options", r.options) && text("read", r.read) && text("style", r.style);
+  if (!room_ok || !event_ok || !maps_ok || !finish_check(r)) return std::nullopt;
+  return r;
+}
+
+std::optional<Record> record_from_plain(const platform::IniFile& ini) {
+  Record r = defaults();
+  // The room and the event decide where the load goes: a value that is no number refuses
+  // the file instead of falling back.
+  auto strict = [&](const char* key, double& out) {
+    if (!ini.key_exists(section, key)) return true;
+    return platform::text_to_number(ini.read_string(section, key, ""), out);
+  };
+  if (!strict("room", r.room) || !strict("event", r.event)) return std::nullopt;
+  std::string object = ini.read_string(section, "object", platform::object_get_name(r.object));
+  r.object = platform::object_find(object);
+  r.x = ini.read_real(section, "x", r.x);
+  r.y = ini.read_real(section, "y", r.y);
+  r.halign_text = ini.read_real(section, "halign_text", 0);
+  r.halign_label = ini.read_real(section, "halign_label", 0);
+  r.lineheight_text = ini.read_real(section, "lineheight_text", 1.5);
+  r.lineheight_label = ini.read_real(section, "lineheight_label", 1.5);
+  r.lang_text = ini.read_string(section, "lang_text", "-1");
+  r.lang_audio = ini.read_string(section, "lang_audio", "-1");
+  r.auto_type = ini.read_real(section, "auto_type", 0);
+  r.options = ini.read_string(section, "options", "0");
+  r.read = ini.read_string(section, "read", "0");
+  r.style = ini.read_string(section, "style", "0");
+  if (!finish_check(r)) return std::nullopt;
+  return r;
+}
+
+// Reads a save file of either form; nullopt when it is missing or not a valid save.
+std::optional<Record> read_file(std::string_view file) {
+  if (!platform::file_exists(file)) return std::nullopt;
+  platform::IniFile ini = platform::IniFile::open(file);
+  if (!ini.is_open()) return std::nullopt;
+  if (ini.key_exists(section, "data")) {
+    TempMap m;
+    if (!platform::map_read(m.get(), ini.read_string(section, "data", ""))) return std::nullopt;
+    return record_from_map(m.get());
+  }
+  return record_from_plain(ini);
+}
+
+void restore_map(int& global, const std::string& text) {
+  if (text == "0") return;
+  if (!platform::map_exists(global)) global = platform::map_create();
+  platform::map_read(global, text);
+}
+
+void restore_story_maps(const Record& r) {
+  restore_map(ds_option_result, r.options);
+  restore_map(ds_style, r.style);
+  restore_map(ds_read, r.read);
+}
+
+// The record as a map, for orvik_file_load_map.
+platform::Handle record_to_map(const Record& r) {
+  platform::Handle m = platform::map_create();
+  auto put = [&](const char* key, platform::Value v) {
+    platform::map_replace(m, platform::Value(key), std::move(v));
+  };
+  put("room", r.room);
+  put("object", r.object);
+  put("x", r.x);
+  put("y", r.y);
+  put("event", r.event);
+  put("halign_text", r.halign_text);
+  put("halign_label", r.halign_label);
+  put("lineheight_text", r.lineheight_text);
+  put("lineheight_label", r.lineheight_label);
+  put("lang_text", r.lang_text);
+  put("lang_audio", r.lang_audio);
+  put("auto_type", r.auto_type);
+  put("options", r.options);
+  put("read", r.read);
+  put("style", r.style);
+  return m;
+}
+
+}  // namespace
+
+platform::Value sys_lang_from_save(const platform::Value& saved) {
+  if (!saved.is_text()) return saved;
+  for (unsigned char c : saved.text()) {
+    if (std::isalpha(c) || c >= 0x80) return saved;
+  }
+  double n = 0;
+  if (platform::text_to_number(saved.text(), n)) return platform::Value(n);
+  return saved;
+}
+
+int orvik_file_save(std::string_view file) {
+  return orvik_file_save(file, 1);
+}
+
+int orvik_file_save(std::string_view file, double encrypt) {
+  platform::Instance* inst = saved_object();
+  if (!inst) return 0;
+  bool plain = encrypt == 0;
+  platform::IniFile ini = platform::IniFile::open(file);
+  if (!ini.is_open()) return 0;
+  TempMap record(build_record(*inst, plain));
+  if (!plain) {
+    ini.section_delete(section);
+    ini.write_string(section, "data", platform::map_write(record.get()));
+  } else {
+    platform::Handle m = record.get();
+    for (const platform::Value& key : platform::map_keys(m)) {
+      platform::Value v = platform::map_find(m, key);
+      const std::string& k = key.text();
+      bool as_text = k == "object" || k == "lang_text" || k == "lang_audio" || k == "options" ||
+                     k == "read" || k == "style";
+      if (as_text) {
+        ini.write_string(section, k, v.is_text() ? v.text() : v.to_string());
+      } else {
+        ini.write_real(section, k, v.number());
+      }
+    }
+    ini.key_delete(section, "data");
+  }
+  return ini.close() && platform::file_exists(file) ? 1 : 0;
+}
+
+platform::Value orvik_file_save_map() {
+  platform::Instance* inst = saved_object();
+  if (!inst) return platform::Value();
+  return platform::Value(build_record(*inst, false));
+}
+
+int orvik_file_load(std::string_view file) {
+  std::optional<Record> r = read_file(file);
+  if (!r) return 0;
+  ov_halign_text = r->halign_text;
+  ov_halign_label = r->halign_label;
+  ov_lineheight_text = r->lineheight_text;
+  ov_lineheight_label = r->lineheight_label;
+  ov_text_auto_pause_indefinite = r->auto_type;
+  restore_map(ds_option_result, r->options);
+  restore_map(ds_style, r->style);
+  ov_lang_text = sys_lang_from_save(r->lang_text);
+  ov_lang_audio = sys_lang_from_save(r->lang_audio);
+  restore_map(ds_read, r->read);
+  platform::Instance* me = self();
+  orvik_room_goto(static_cast<int>(r->room), platform::Value(r->event), r->object);
+  if (me && me->alive()) release_and_clear(*me, true);
+  return 1;
+}
+
+platform::Value orvik_file_load_map(const platform::Value& file_or_map) {
+  if (file_or_map.is_text()) {
+    std::optional<Record> r = read_file(file_or_map.text());
+    if (!r) return platform::Value();
+    restore_story_maps(*r);
+    return platform::Value(record_to_map(*r));
+  }
+  platform::Handle m = static_cast<platform::Handle>(file_or_map.number());
+  if (!file_or_map.is_number() || !platform::map_exists(m)) return platform::Value();
+  std::optional<Record> r = record_from_map(m);
+  if (!r) return platform::Value();
+  restore_story_maps(*r);
+  return file_or_map;
+}
+
+int orvik_file_delete(std::string_view file) {
+  if (!platform::file_exists(file)) return 0;
+  return platform::file_delete(file) ? 1 : 0;
+}
+
+}  // namespace orvik

@@ -1,0 +1,462 @@
+#include "engine/core/sequencer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "engine/console/console.hpp"
+#include "engine/core/config.hpp"
+#include "engine/core/jumps.hpp"
+#include "engine/core/log_record.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/seq_context.hpp"
+
+namespace orvik {
+
+namespace {
+
+int draw_holders = 0;
+
+void reset_action_state(ScriptState& s) {
+  s.action_id = -1;
+  s.action_count = 0;
+  s.action_complete = 0;
+  s.action_current = 0;
+  s.action_previous = -1;
+  s.seq.slots.reset();
+}
+
+void enter_skip_mode(ScriptState& s) {
+  s.action_skip = 1;
+  s.text_continue = 1;
+  s.event_noskip = 0;
+  s.event_pause = 0;
+  s.event_previous = s.event_current;
+  s.event_exit = 0;
+}
+
+bool read_mark_exists(const std::string& key) {
+  return platform::map_exists(ds_read) && platform::map_has(ds_read, platform::Value(key));
+}
+
+void write_read_mark(const std::string& key) {
+  if (!platform::map_exists(ds_read)) ds_read = platform::map_create();
+  platform::map_replace(ds_read, platform::Value(key), platform::Value(1));
+}
+
+// ---- time model ----
+void compute_time(ScriptState& s) {
+  s.time_frame = frame_time_seconds();
+  s.time_speed = game_speed();
+  s.time_target = s.time_speed > 0 ? 1.0 / s.time_speed : 0.0;
+  s.time_offset = s.time_target > 0 ? s.time_frame / s.time_target : 1.0;
+}
+
+// ---- refresh checks ----
+bool any_table_missing(const ScriptState& s) {
+  for (platform::Handle t :
+       {s.ds_perspective, s.ds_scene, s.ds_character, s.ds_emote, s.ds_textbox, s.ds_text, s.ds_label,
+        s.ds_prompt, s.ds_button, s.ds_option, s.ds_audio, s.ds_vox, s.ds_effect}) {
+    if (!platform::grid_exists(t)) return true;
+  }
+  return false;
+}
+
+bool window_check(ScriptState& s) {
+  bool refresh = false;
+  int w = window_width_now();
+  int h = window_height_now();
+  if (w <= 32 || h <= 32) return false;
+  if (w != dp_width_previous || h != dp_height_previous) {
+    dp_height = dp_width * h / w;
+    view_set_camera_size(static_cast<int>(dp_scale_view), dp_width, dp_height);
+    view_set_port_size(static_cast<int>(dp_scale_view), w, h);
+    if (platform::grid_exists(s.ds_perspective) && platform::grid_height(s.ds_perspective) > 0) {
+      platform::grid_set(s.ds_perspective, col::persp::persp_width, 0, w);
+      platform::grid_set(s.ds_perspective, col::persp::persp_height, 0, h);
+    }
+    dp_width_previous = w;
+    dp_height_previous = h;
+    refresh = true;
+  }
+  int w2 = static_cast<int>(std::min<double>(dp_width, w));
+  int h2 = static_cast<int>(std::min<double>(dp_height, h));
+  app_surface_fit(w2, h2);
+  return refresh;
+}
+
+// ---- executing a request ----
+void start_jump(platform::Instance& me, ScriptState& s) {
+  if (s.event_skip <= s.event_current) {
+    if (s.event_skip_perform == 1) {
+      std::vector<std::vector<platform::Value>> kept = take_looping_audio_rows(s);
+      int count = s.event_count;
+      int skip = s.event_skip;
+      int skip_active = s.action_skip_active;
+      bool had_labels = s.event_label.has_value();
+      std::vector<platform::Value> labels;
+      if (had_labels) labels = *s.event_label;
+      object_replay_reset(me);
+      ScriptState* fresh = script_state(me);
+      if (!fresh) return;
+      ScriptState& n = *fresh;
+      put_audio_rows(n, kept);
+      n.event_count = count;
+      n.event_skip = skip;
+      n.action_skip_active = skip_active;
+      if (had_labels) {
+        n.event_label = std::move(labels);
+      } else {
+        n.event_label.reset();
+      }
+      n.event_current = -1;
+      reset_action_state(n);
+      finish_jump_start(n);
+      return;
+    }
+    s.event_current = s.event_skip - 1;
+    reset_action_state(s);
+    s.action_pause = 0;
+  }
+  finish_jump_start(s);
+}
+
+}  // namespace
+
+int label_index(const ScriptState& s, const platform::Value& label) {
+  if (!s.event_label) return -1;
+  const std::vector<platform::Value>& labels = *s.event_label;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (labels[i] == label) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void end_jump(ScriptState& s) {
+  s.seq.drawing.release();
+  ov_pause = ov_event_skip_pause;
+  ov_event_skip_pause = 0;
+}
+
+void finish_jump_start(ScriptState& s) {
+  if (s.mouse_hover_enable == 1) s.mouse_hover_check = 1;
+  s.mouse_hover = 0;
+  sys_mouse_hover(0);
+  ov_event_skip_pause = ov_pause;
+  ov_pause = 0;
+  ov_event_skip_reset = 1;
+  s.event_skip_id = -1;
+  s.event_skip_label = platform::Value(-1);
+}
+
+// ---- draw hold ----
+
+void DrawHold::acquire() {
+  if (held_) return;
+  held_ = true;
+  if (draw_holders++ == 0) set_drawing(false);
+}
+
+void DrawHold::release() {
+  if (!held_) return;
+  held_ = false;
+  if (--draw_holders == 0) set_drawing(true);
+}
+
+int draw_hold_count() {
+  return draw_holders;
+}
+
+void sys_sequencer_cleared(ScriptState& s) {
+  s.seq.drawing.release();
+  s.seq.refresh_pending = false;
+}
+
+std::string sys_read_key(const std::string& object_name, int index) {
+  return object_name + "_" + std::to_string(index);
+}
+
+// ---- start of the Step ----
+
+void orvik_event_set_target() {
+  platform::Instance* me = self();
+  ScriptState* sp = me ? script_state(*me) : nullptr;
+  if (!sp) return;
+  ScriptState& s = *sp;
+  s.event_id = -1;
+  s.action_id = -1;
+  compute_time(s);
+  // A cleared object draws nothing, so it holds nothing off either.
+  if (s.event_current < 0 && s.event_skip < 0) sys_sequencer_cleared(s);
+
+  // A rebuild already requested runs first; asking again would only request it anew.
+  if (s.event_current >= 0 && !s.seq.refresh_pending) {
+    bool refresh = any_table_missing(s);
+    bool fullscreen = fullscreen_now();
+    if ((fullscreen ? 1 : 0) != dp_fullscreen) {
+      dp_fullscreen = fullscreen ? 1 : 0;
+      refresh = true;
+    }
+    if (dp_scale_view >= 0 && s.event_skip < 0 && window_check(s)) refresh = true;
+    if (refresh) {
+      ov_ui_visible = 1;
+      sys_queue_destroy("log");
+      // Always performed: only a replay rebuilds the tables.
+      const double perform = 1;
+      sys_goto(*me, platform::Value(s.event_current), nullptr, &perform);
+      s.seq.refresh_pending = true;
+      return;
+    }
+  }
+
+  if (ov_event_skip_reset > -1) ov_event_skip_reset -= 1;
+
+  if (s.event_count > 0) {
+    if (s.event_skip_read == 1) {
+      ov_event_skip_read = 1;
+      s.event_skip_id = s.event_count;
+      s.event_skip_read = 0;
+    }
+    if (s.event_skip_label != platform::Value(-1) && s.event_label &&
+        static_cast<int>(s.event_label->size()) == s.event_count) {
+      int index = label_index(s, s.event_skip_label);
+      if (index >= 0) {
+        s.event_skip_id = index;
+      } else {
+        s.event_skip_label = platform::Value(-1);
+        s.event_skip_perform = 1;
+        s.seq.drawing.release();
+      }
+    }
+    if (s.event_skip_id != -1) {
+      s.seq.refresh_pending = false;
+      s.event_skip = std::clamp(s.event_skip_id, 0, s.event_count - 1);
+      s.action_pause = 0;
+      s.event_pause = 0;
+      if (s.event_skip_id >= s.event_count) s.action_skip_active = 1;
+      start_jump(*me, s);
+    }
+  }
+
+  if (ov_debug == 1) {
+    if (key_pressed_now(192)) sys_toggle_cmd();
+    sys_cmd_perform();
+  }
+}
+
+// ---- event blocks ----
+
+bool orvik_event_args(std::initializer_list<platform::Value> args) {
+  platform::Instance* me = self();
+  ScriptState* sp = me ? script_state(*me) : nullptr;
+  if (!sp) return false;
+  ScriptState& s = *sp;
+
+  s.event_id += 1;
+  int index = static_cast<int>(s.event_id);
+  if (s.event_count == 0) {
+    platform::Value label("");
+    for (const platform::Value& a : args) {
+      if (a.is_text()) {
+        label = a;
+        break;
+      }
+    }
+    if (s.event_label) {
+      std::vector<platform::Value>& labels = *s.event_label;
+      if (static_cast<int>(labels.size()) <= index)
+        labels.resize(static_cast<std::size_t>(index) + 1, platform::Value(""));
+      labels[static_cast<std::size_t>(index)] = label;
+    }
+  }
+
+  if (s.event_skip >= 0) {
+    if (ov_event_skip_read == 1) {
+      std::string key = sys_read_key(object_name_of(*me), index);
+      if (!read_mark_exists(key)) {
+        s.event_skip = index;
+        ov_event_skip_read = 0;
+        s.event_current = index - 1;
+        s.action_skip_active = 0;
+        write_read_mark(key);
+      }
+    }
+    if (index == s.event_current) {
+      enter_skip_mode(s);
+      return true;
+    }
+    if (index > s.event_current) {
+      s.event_current = index;
+      reset_action_state(s);
+      if (index < s.event_skip) {
+        enter_skip_mode(s);
+        return true;
+      }
+      // Arrival.
+      s.event_skip = -1;
+      s.event_skip_perform = 1;
+      ov_event_skip_read = 0;
+      sys_queue_destroy("log");
+      if (s.action_skip_active == 1) {
+        s.action_skip = 1;
+        s.event_previous = s.event_current;
+        s.event_noskip = 0;
+        s.event_pause = 0;
+        s.action_skip_active = 0;
+      }
+      end_jump(s);
+    }
+  }
+
+  if (index != s.event_current) {
+    s.event_exit = 1;
+    return false;
+  }
+
+  if (s.event_previous != s.event_current) {
+    s.event_noskip = 0;
+    s.event_pause = 0;
+    s.action_skip = 0;
+    s.text_continue = 0;
+    write_read_mark(sys_read_key(object_name_of(*me), index));
+    bool first_number = true;
+    for (const platform::Value& a : args) {
+      if (!a.is_number()) continue;
+      if (first_number) {
+        s.event_pause = a.number();
+        first_number = false;
+      } else {
+        s.event_noskip = a.number();
+      }
+    }
+  }
+
+  s.event_exit = 0;
+  if (s.event_noskip == 1) {
+    ov_text_auto_current = ov_text_auto_pause;
+    s.text_continue = 1;
+    s.text_pause = 0;
+    s.action_skip = 0;
+  }
+
+  if (s.event_pause != 0) {
+    if (ov_text_auto == 1 && ov_text_auto_pause_indefinite == 0 && s.event_pause < 0)
+      s.event_pause = -s.event_pause;
+    if (s.action_skip == 0) {
+      if (s.event_pause > 0 && ov_pause == 0) s.event_pause = std::max(0.0, s.event_pause - s.time_frame);
+    } else {
+      s.event_pause = 0;
+      s.action_skip = 0;
+    }
+    s.event_exit = 1;
+  }
+  return true;
+}
+
+// ---- end of the Step ----
+
+void orvik_event_reset_target() {
+  platform::Instance* me = self();
+  ScriptState* sp = me ? script_state(*me) : nullptr;
+  if (!sp) return;
+  ScriptState& s = *sp;
+
+  track_audio_rows(s);
+
+  if (s.event_count == 0) s.event_count = s.event_id + 1;
+  if (s.action_count == 0) s.action_count = s.action_id + 1;
+  s.event_previous = s.event_current;
+
+  int count = static_cast<int>(s.action_count);
+  s.seq.slots.complete_vanished(count);
+  s.action_complete = s.seq.slots.complete_count(count);
+
+  bool gates_open = (ov_ui_visible == 1 || ov_ui_lock == 0) && ov_pause == 0 && s.option_count == 0;
+  if (!gates_open || s.action_complete != s.action_count) return;
+  if (ov_text_auto == 1 && ov_text_auto_current < ov_text_auto_pause) {
+    ov_text_auto_current += s.time_frame;
+    return;
+  }
+  if (s.event_current < s.event_count) {
+    sys_queue_submit("log");
+    s.event_current += 1;
+    reset_action_state(s);
+  }
+}
+
+// ---- the blocking pause ----
+
+void orvik_event_pause(double seconds) {
+  ScriptState* sp = self_state();
+  if (!sp) return;
+  if (sys_action_init() != action_start) return;
+  ScriptState& s = *sp;
+  if (s.event_skip >= 0) {
+    s.action_pause = 0;
+    sys_action_term();
+    return;
+  }
+  if (s.action_previous != s.action_current) {
+    s.action_pause = std::max(0.0, seconds);
+    s.action_previous = s.action_current;
+  }
+  if (s.action_pause > 0) {
+    if (s.action_skip == 0) {
+      if (ov_pause == 0) s.action_pause = std::max(0.0, s.action_pause - s.time_frame);
+    } else {
+      s.action_pause = 0;
+    }
+    s.action_current = s.action_id;
+    s.event_exit = 1;
+    return;
+  }
+  sys_action_term();
+}
+
+// ---- queries ----
+
+int orvik_event_count() {
+  ScriptState* s = self_state();
+  return s ? static_cast<int>(s->event_count) : 0;
+}
+
+int orvik_event_get_index() {
+  ScriptState* s = self_state();
+  return s ? static_cast<int>(s->event_current) : -1;
+}
+
+int orvik_event_get_index(const platform::Value& label) {
+  ScriptState* s = self_state();
+  if (!s) return -1;
+  int index = label_index(*s, label);
+  return index >= 0 ? index : static_cast<int>(s->event_current);
+}
+
+std::string orvik_event_get_label() {
+  return orvik_event_get_label(-1);
+}
+
+std::string orvik_event_get_label(double index) {
+  ScriptState* s = self_state();
+  if (!s || !s->event_label) return "";
+  int count = static_cast<int>(s->event_count);
+  int i = static_cast<int>(index);
+  if (!(index >= 0 && index < count))
+    i = std::clamp(static_cast<int>(s->event_current), 0, std::max(0, count - 1));
+  if (i < 0 || i >= static_cast<int>(s->event_label->size())) return "";
+  return (*s->event_label)[static_cast<std::size_t>(i)].text();
+}
+
+int orvik_event_get_read() {
+  ScriptState* s = self_state();
+  return s ? orvik_event_get_read(s->event_current) : 0;
+}
+
+int orvik_event_get_read(double index) {
+  platform::Instance* me = self();
+  if (!me || !platform::map_exists(ds_read)) return 0;
+  return read_mark_exists(sys_read_key(object_name_of(*me), static_cast<int>(index))) ? 1 : 0;
+}
+
+}  // namespace orvik

@@ -1,0 +1,23 @@
+#include "engine/text/services.hpp"
+
+namespace orvik::text {
+
+TextServices& platform_text_services();
+
+namespace {
+TextServices* g_current = nullptr;
+}
+
+TextServices& text_services() {
+  return g_current ? *g_current : platform_text_services();
+}
+
+TextServicesScope::TextServicesScope(TextServices& services) : previous_(g_current) {
+  g_current = &services;
+}
+
+TextServicesScope::~TextServicesScope() {
+  g_current = previous_;
+}
+
+}  // namespace orvik::text

@@ -1,0 +1,259 @@
+#include "engine/text/typeset.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/text/font_names.hpp"
+#include "engine/text/script_access.hpp"
+#include "engine/text/services.hpp"
+#include "engine/text/style.hpp"
+#include "engine/text/text_columns.hpp"
+
+namespace orvik {
+
+std::string text_raw_from_source(std::string_view source) {
+  if (std::size_t at = source.find("||"); at != std::string_view::npos) source.remove_prefix(at + 2);
+  std::string raw;
+  raw.reserve(source.size());
+  for (char c : source) {
+    if (c == '\n')
+      raw += "\\n";
+    else
+      raw += c;
+  }
+  if (raw.empty()) raw = " ";
+  return raw;
+}
+
+bool text_speaker_prefix(std::string_view source, std::string& speaker) {
+  std::size_t at = source.find("||");
+  if (at == std::string_view::npos) return false;
+  speaker.assign(source.substr(0, at));
+  return true;
+}
+
+namespace text {
+namespace {
+
+// The next word after a space at index `space`, as wrapping measures it: up to the next space
+// or line break, tags removed, the caret of "^[" dropped. False when a tag in it is cut by a
+// blank (no "]" before the word ends): then no wrap is decided at this space.
+bool next_word(const Codepoints& raw, std::size_t space, std::string& word) {
+  word.clear();
+  std::size_t end = raw.size();
+  for (std::size_t k = space + 1; k < raw.size(); ++k) {
+    if (raw[k] == U' ' || is_line_break(raw, k)) {
+      end = k;
+      break;
+    }
+  }
+  for (std::size_t k = space + 1; k < end; ++k) {
+    if (is_tag_start(raw, k)) {
+      std::size_t close = raw.find(U']', k + 1);
+      if (close == Codepoints::npos || close >= end) return false;
+      k = close;
+      continue;
+    }
+    if (is_escape_caret(raw, k)) continue;
+    word += utf8_encode(raw[k]);
+  }
+  return true;
+}
+
+}  // namespace
+
+int count_line_breaks(const Codepoints& text, std::size_t prefix) {
+  prefix = std::min(prefix, text.size());
+  int n = 0;
+  for (std::size_t k = 0; k + 1 < prefix; ++k) {
+    if (text[k] == U'\\' && text[k + 1] == U'n') {
+      ++n;
+      ++k;
+    }
+  }
+  return n;
+}
+
+Layout typeset_layout(const Codepoints& raw, const LayoutParams& p) {
+  TextServices& sv = text_services();
+  Layout out;
+  int font = p.style_font;
+  auto height_w = [&sv](int f) { return sv.text_height(f, "W"); };
+  auto set_width = [&out](std::size_t line, double w) {
+    if (out.line_widths.size() <= line) out.line_widths.resize(line + 1, 0.0);
+    out.line_widths[line] = w;
+  };
+
+  double advance = height_w(font) * p.lineheight;
+  double pen_x = 0, pen_y = 0, widest = 0, limit = p.linebreak;
+  std::size_t line = 0, inserted = 0, last_start = 0;
+  out.wrapped = raw;
+  std::string word;
+
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    last_start = i;
+    char32_t c = raw[i];
+    if (is_tag_start(raw, i)) {
+      Tag tag = read_tag(raw, i);
+      if (p.text_row && tag.name == "font") {
+        int f = text_font_resolve(tag.value, p.self);
+        if (f >= 0) {
+          double h0 = height_w(font);
+          font = f;
+          double h1 = height_w(font);
+          pen_y += (h0 - h1) * 0.8;
+          if (pen_y < 0) {
+            out.yoffset = -pen_y;
+            pen_y = 0;
+          }
+          if (h1 > advance) advance = h1 * p.lineheight;
+        }
+      } else if (p.text_row && tag.name == "/font") {
+        double h0 = height_w(font);
+        font = p.style_font;
+        pen_y += (h0 - height_w(font)) * 0.8;
+      }
+      i = tag.end;
+      continue;
+    }
+    if (is_line_break(raw, i)) {
+      set_width(line, pen_x);
+      ++line;
+      pen_x = 0;
+      pen_y += advance;
+      ++i;
+      continue;
+    }
+    if (is_escape_caret(raw, i)) continue;
+
+    double gw = sv.text_width(font, utf8_encode(c));
+    pen_x += gw;
+    widest = std::max(widest, pen_x);
+    if (pen_x > limit) limit = pen_x + gw;
+    if (c != U' ') continue;
+
+    if (!next_word(raw, i, word)) continue;
+    if (pen_x + sv.text_width(font, word) > p.linebreak) {
+      set_width(line, pen_x);
+      ++line;
+      out.wrapped.insert(i + inserted + 1, U"\\n");
+      inserted += 2;
+      pen_x = 0;
+      pen_y += advance;
+    }
+  }
+  set_width(line, pen_x);
+
+  double last_width = raw.empty() ? 0.0 : sv.text_width(font, utf8_encode(raw[last_start]));
+  out.width = std::min(widest + last_width, limit);
+  out.glyph_height = height_w(font);
+  out.height = pen_y + out.glyph_height;
+  return out;
+}
+
+}  // namespace text
+}  // namespace orvik
+
+namespace orvik {
+namespace {
+
+double num(platform::Handle g, int col, int row) {
+  return platform::grid_get(g, col, row).number();
+}
+
+}  // namespace
+
+namespace text {
+
+double line_offset(platform::Handle table, int row, const Codepoints& wrapped, double char_index) {
+  auto widths = static_cast<platform::Handle>(num(table, tc::line_widths, row));
+  if (!platform::list_exists(widths)) {
+    widths = platform::list_create();
+    platform::grid_set(table, tc::line_widths, row, widths);
+  }
+  double halign = num(table, tc::halign, row);
+  if (halign != 1 && halign != 2) return 0;
+  int line = count_line_breaks(wrapped, static_cast<std::size_t>(std::max(0.0, char_index + 1)));
+  if (line >= platform::list_size(widths)) return 0;
+  double entry = platform::list_get(widths, line).number();
+  double surface_width = text_services().surface_width(static_cast<int>(num(table, tc::surf, row)));
+  return halign == 1 ? (surface_width - entry) * 0.5 : surface_width - entry;
+}
+
+}  // namespace text
+
+double sys_text_get_xoffset(platform::Handle table, int row) {
+  if (!platform::grid_exists(table) || row < 0 || row >= platform::grid_height(table)) return 0;
+  text::Codepoints wrapped = text::utf8_decode(platform::grid_get(table, text::tc::text_wrapped, row).text());
+  return text::line_offset(table, row, wrapped, num(table, text::tc::char_index, row));
+}
+
+int sys_text_init(platform::Handle table, int row, std::string_view source, const platform::Value& name,
+                  double halign, double linebreak, double lineheight, double font, double col1, double col2,
+                  double col3, double col4, double shadow, double outline, double speed) {
+  using platform::grid_set;
+  namespace tc = text::tc;
+  if (!platform::grid_exists(table) || row < 0 || row >= platform::grid_height(table)) return -1;
+  const bool is_text = table != text::script_ds_label();
+
+  std::string raw = text_raw_from_source(source);
+  TextStyle style = sys_text_style_init(table, row, name, font, col1, col2, col3, col4, shadow, outline);
+  text::LayoutParams params;
+  params.text_row = is_text;
+  params.linebreak = linebreak;
+  params.lineheight = lineheight;
+  params.style_font = static_cast<int>(style.fnt);
+  params.self = text::script_self();
+  text::Layout layout = text::typeset_layout(text::utf8_decode(raw), params);
+
+  int w = std::max(1, static_cast<int>(std::ceil(layout.width)));
+  int h = std::max(1, static_cast<int>(std::ceil(layout.height)));
+  int surf = text::text_services().surface_create(w, h);
+
+  auto widths = static_cast<platform::Handle>(num(table, tc::line_widths, row));
+  if (!platform::list_exists(widths)) widths = platform::list_create();
+  for (std::size_t k = 0; k < layout.line_widths.size(); ++k) {
+    auto at = static_cast<int>(k);
+    if (at < platform::list_size(widths))
+      platform::list_set(widths, at, layout.line_widths[k]);
+    else
+      platform::list_add(widths, layout.line_widths[k]);
+  }
+
+  grid_set(table, tc::glyph_height, row, layout.glyph_height);
+  grid_set(table, tc::char_x, row, 0);
+  grid_set(table, tc::char_y, row, layout.yoffset);
+  grid_set(table, tc::char_time, row, 0);
+  grid_set(table, tc::char_speed, row, speed);
+  grid_set(table, tc::char_index, row, 0);
+  grid_set(table, tc::char_count, row, static_cast<double>(layout.wrapped.size()));
+  grid_set(table, tc::surf, row, surf);
+  grid_set(table, tc::text_done, row, 0);
+  grid_set(table, tc::char_redraw, row, 0);
+  grid_set(table, tc::font, row, style.fnt);
+  grid_set(table, tc::col1, row, style.col1);
+  grid_set(table, tc::col2, row, style.col2);
+  grid_set(table, tc::col3, row, style.col3);
+  grid_set(table, tc::col4, row, style.col4);
+  grid_set(table, tc::shadow, row, style.shadow);
+  grid_set(table, tc::outline, row, style.outline);
+  grid_set(table, tc::text_wrapped, row, text::utf8_encode(layout.wrapped));
+  grid_set(table, tc::text_raw, row, raw);
+  grid_set(table, tc::halign, row, halign);
+  grid_set(table, tc::linebreak, row, linebreak);
+  grid_set(table, tc::lineheight, row, lineheight);
+  grid_set(table, tc::line_widths, row, widths);
+  if (is_text) {
+    grid_set(table, tc::markup_font, row, -1);
+    grid_set(table, tc::markup_yoffset, row, layout.yoffset);
+    grid_set(table, tc::markup_shadow, row, -4);
+    grid_set(table, tc::markup_outline, row, -4);
+    for (int k = 0; k < 4; ++k) grid_set(table, tc::markup_col1 + k, row, -1);
+    grid_set(table, tc::markup_speed, row, -1);
+    grid_set(table, tc::pause_time, row, 0);
+    grid_set(table, tc::pause_length, row, 0);
+  }
+  return surf;
+}
+
+}  // namespace orvik

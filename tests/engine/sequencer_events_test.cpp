@@ -1,0 +1,394 @@
+// Events, their actions and the advance: pauses, no-skip, auto mode, the action pause, read
+// marks, labels, completion per action slot and the rebuild checks.
+#include "sequencer_story.hpp"
+
+#include "engine/core/columns.hpp"
+#include "engine/core/tables.hpp"
+#include "platform/gfx/device.hpp"
+#include "platform/runtime/views.hpp"
+
+namespace {
+
+using namespace orvik;
+using story::count;
+using story::Probe;
+using story::StoryA;
+
+class SequencerTest : public story::StoryTest {
+ protected:
+  // Runs frames until the probe has started (at most `limit`); returns the frames run.
+  int frames_until_start(const Probe& p, int limit) {
+    int n = 0;
+    while (p.starts == 0 && n < limit) n += h.run(1);
+    return n;
+  }
+};
+
+TEST_F(SequencerTest, EventWithoutActionsAdvancesAtTheEndOfItsFirstStep) {
+  Probe second;
+  StoryA::blocks = [&](StoryA&) {
+    if (orvik_event()) {
+    }
+    if (orvik_event()) count(second, 5);
+  };
+  StoryA* a = make_a();
+  h.run(1);
+  EXPECT_EQ(a->s().event_count, 2);
+  EXPECT_EQ(a->s().event_current, 1);
+  EXPECT_EQ(second.starts, 0);
+  h.run(1);
+  EXPECT_EQ(second.starts, 1);
+}
+
+TEST_F(SequencerTest, AdvanceWaitsForEveryGate) {
+  struct Case {
+    const char* what;
+    double ui_visible, ui_lock, pause;
+    int option_count;
+    bool advances;
+  };
+  const Case cases[] = {
+      {"shown", 1, 1, 0, 0, true},
+      {"hidden and locked", 0, 1, 0, 0, false},
+      {"hidden, unlocked", 0, 0, 0, 0, true},
+      {"engine paused", 1, 1, 1, 0, false},
+      {"option block shown", 1, 1, 0, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Probe p;
+    StoryA::blocks = [&](StoryA& a) {
+      a.s().option_count = c.option_count;
+      if (orvik_event()) count(p);
+      if (orvik_event()) {
+      }
+    };
+    StoryA* a = make_a();
+    ov_ui_visible = c.ui_visible;
+    ov_ui_lock = c.ui_lock;
+    ov_pause = c.pause;
+    h.run(3);
+    EXPECT_EQ(p.starts, 1);
+    EXPECT_EQ(a->s().event_current, c.advances ? 2 : 0);
+    platform::instance_destroy(a);
+    ov_ui_visible = 1;
+    ov_ui_lock = 1;
+    ov_pause = 0;
+  }
+}
+
+TEST_F(SequencerTest, EventPauseCountsUnpausedTimeAndMarksReadFirst) {
+  Probe p;
+  StoryA::blocks = [&](StoryA&) {
+    if (orvik_event(2.0)) count(p);
+  };
+  StoryA* a = make_a();
+  h.run(1);
+  EXPECT_EQ(p.starts, 0);
+  EXPECT_TRUE(platform::map_has(ds_read, platform::Value("obj_story_a_0")));
+  {
+    SelfScope scope(a);
+    EXPECT_EQ(orvik_event_get_read(0), 1);
+  }
+  h.run(60);
+  ov_pause = 1;
+  h.run(90);  // the countdown stands still
+  EXPECT_EQ(p.starts, 0);
+  ov_pause = 0;
+  int more = frames_until_start(p, 200);
+  // 2 s at 60 frames per second: about 120 unpaused frames, the actions a Step after.
+  EXPECT_GE(61 + more, 120);
+  EXPECT_LE(61 + more, 123);
+}
+
+TEST_F(SequencerTest, NoSkipEventAdvancesWithoutTheAutoDelay) {
+  Probe first, second, third;
+  StoryA::blocks = [&](StoryA& a) {
+    if (orvik_event(0, 1)) {
+      count(first);
+      EXPECT_EQ(a.s().text_continue, 1);
+    }
+    if (orvik_event()) {
+      if (second.starts == 0) ov_text_auto_current = 0;  // as a text action restarts the delay
+      count(second);
+    }
+    if (orvik_event()) {
+      if (third.starts == 0) ov_text_auto_current = 0;
+      count(third);
+    }
+  };
+  ov_text_auto = 1;
+  ov_text_auto_pause = 1;
+  StoryA* a = make_a();
+  h.run(1);
+  EXPECT_EQ(a->s().event_current, 1);  // no wait after the no-skip event
+  h.run(30);
+  EXPECT_EQ(a->s().event_current, 1);  // an ordinary event waits out the delay
+  h.run(40);
+  EXPECT_EQ(a->s().event_current, 2);
+}
+
+TEST_F(SequencerTest, NegativePauseIsTimedOnlyInTimedAutoMode) {
+  struct Case {
+    const char* what;
+    double auto_mode, indefinite;
+    bool timed;
+  };
+  const Case cases[] = {
+      {"timed auto", 1, 0, true},
+      {"indefinite auto", 1, 1, false},
+      {"no auto", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Probe p;
+    StoryA::blocks = [&](StoryA&) {
+      if (orvik_event(-3.0)) count(p);
+    };
+    ov_text_auto = c.auto_mode;
+    ov_text_auto_pause_indefinite = c.indefinite;
+    StoryA* a = make_a();
+    int frames = frames_until_start(p, 240);
+    if (c.timed) {
+      EXPECT_GE(frames, 180);
+      EXPECT_LE(frames, 183);
+    } else {
+      EXPECT_EQ(p.starts, 0);
+      {
+        SelfScope scope(a);
+        sys_action_skip(1);  // a continue
+      }
+      h.run(2);
+      EXPECT_EQ(p.starts, 1);
+      EXPECT_EQ(p.skip_starts, 0);  // the same Step cleared the flag with the pause
+    }
+    platform::instance_destroy(a);
+  }
+}
+
+TEST_F(SequencerTest, ActionPauseHoldsOnlyTheActionsAfterIt) {
+  Probe before, after;
+  StoryA::blocks = [&](StoryA&) {
+    if (orvik_event()) {
+      count(before, 10);
+      orvik_event_pause(1);
+      count(after);
+    }
+    if (orvik_event()) {
+    }
+  };
+  StoryA* a = make_a();
+  h.run(1);
+  EXPECT_EQ(before.starts, 1);
+  EXPECT_EQ(after.starts, 0);
+  EXPECT_EQ(a->s().action_count, 3);
+  int more = frames_until_start(after, 100);
+  EXPECT_GE(1 + more, 60);
+  EXPECT_LE(1 + more, 63);
+  EXPECT_EQ(before.completes, 1);  // it ran on meanwhile
+  EXPECT_EQ(a->s().event_current, 1);
+}
+
+TEST_F(SequencerTest, AfterTheLastEventNoBlockRunsAndTheLastLabelStands) {
+  for (int events : {1, 3}) {
+    SCOPED_TRACE(events);
+    int runs_after_end = 0;
+    StoryA::blocks = [&](StoryA& a) {
+      bool finished = a.s().event_count > 0 && a.s().event_current == a.s().event_count;
+      for (int i = 0; i < events; ++i) {
+        bool ran = i + 1 == events ? orvik_event("last") : orvik_event();
+        if (ran && finished) runs_after_end += 1;
+      }
+    };
+    StoryA* a = make_a();
+    h.run(events + 3);
+    EXPECT_EQ(a->s().event_current, a->s().event_count);
+    EXPECT_EQ(runs_after_end, 0);
+    SelfScope scope(a);
+    EXPECT_EQ(orvik_event_get_label(), "last");
+    EXPECT_EQ(orvik_event_get_label(events + 5), "last");
+    platform::instance_destroy(a);
+  }
+}
+
+TEST_F(SequencerTest, LabelsAndQueries) {
+  Probe hold;
+  StoryA::blocks = [&](StoryA&) {
+    if (orvik_event("intro")) count(hold, 100);
+    if (orvik_event(1.0, "x")) {
+    }
+    if (orvik_event("x")) {
+    }
+  };
+  StoryA* a = make_a();
+  h.run(1);
+  SelfScope scope(a);
+  EXPECT_EQ(orvik_event_count(), 3);
+  EXPECT_EQ(orvik_event_get_index(platform::Value("x")), 1);  // the first carrier
+  EXPECT_EQ(orvik_event_get_index(platform::Value("nowhere")), 0);
+  EXPECT_EQ(orvik_event_get_index(), 0);
+  EXPECT_EQ(orvik_event_get_label(2), "x");
+  EXPECT_EQ(orvik_event_get_label(1), "x");
+  EXPECT_EQ(orvik_event_get_read(2), 0);
+  a->s().event_label.reset();  // as after a clear
+  EXPECT_EQ(orvik_event_get_label(), "");
+  EXPECT_EQ(orvik_event_get_index(platform::Value("x")), 0);
+}
+
+// Completion counted per action: a second term changes nothing, a vanished row completes.
+TEST_F(SequencerTest, AnActionCompletesExactlyOnce) {
+  Probe slow, hold;
+  int twice_calls = 0;
+  StoryA::blocks = [&](StoryA&) {
+    if (orvik_event()) {
+      int r = sys_action_init();  // a faulty action that finishes twice, on two Steps
+      if (r != action_none && twice_calls < 2) {
+        twice_calls += 1;
+        sys_action_term();
+      }
+      count(slow, 10);
+    }
+    if (orvik_event()) {
+      int r = sys_action_init();  // finishes twice in one Step
+      if (r == action_start) {
+        sys_action_term();
+        sys_action_term();
+      }
+    }
+    if (orvik_event()) count(hold, 1000);
+  };
+  StoryA* a = make_a();
+  h.run(3);
+  EXPECT_EQ(twice_calls, 2);
+  EXPECT_EQ(a->s().event_current, 0);  // the slow action still runs
+  EXPECT_EQ(a->s().action_complete, 1);
+  while (slow.completes == 0 && h.frame() < 100) h.run(1);
+  EXPECT_EQ(a->s().event_current, 1);
+  h.run(1);
+  EXPECT_EQ(a->s().event_current, 2);  // never stuck on an over-count
+}
+
+TEST_F(SequencerTest, AnActionWhoseRowsHaveGoneCountsAsComplete) {
+  int step = 0;
+  std::vector<int> tracked_rows;
+  StoryA::blocks = [&](StoryA& a) {
+    if (orvik_event()) {
+      // A create that never finishes by itself, following its row.
+      int r = sys_action_init();
+      if (r == action_start) {
+        int row = table_add_row(TableKind::scene, a.s().ds_scene);
+        platform::grid_set(a.s().ds_scene, col::name, row, "bg");
+        table_add_row(TableKind::scene, a.s().ds_scene);
+        sys_action_track_row(a.s().ds_scene, row);
+      }
+      if (r != action_none) tracked_rows.push_back(sys_action_row(0));
+      // Another action deletes row 0 on its third Step, which moves no row it follows.
+      r = sys_action_init();
+      if (r != action_none && ++step == 3) {
+        a.s().ds_scene = sys_grid_delete(a.s().ds_scene, 0);
+        sys_action_term();
+      }
+    }
+    if (orvik_event()) {
+    }
+  };
+  StoryA* a = make_a();
+  h.run(2);
+  EXPECT_EQ(a->s().event_current, 0);
+  h.run(1);
+  EXPECT_EQ(a->s().event_current, 1);
+  ASSERT_EQ(tracked_rows.size(), 3u);
+  EXPECT_EQ(tracked_rows[0], 0);
+  EXPECT_EQ(tracked_rows[2], 0);  // still there before the deletion in the same Step
+}
+
+TEST_F(SequencerTest, TrackedRowsFollowSortsAndDeletionsOfOthers) {
+  StoryA* a = make_a();
+  h.run(1);
+  SelfScope scope(a);
+  platform::Handle t = a->s().ds_scene;
+  for (double z : {1.0, 2.0, 3.0}) {
+    int row = table_add_row(TableKind::scene, t);
+    platform::grid_set(t, col::z, row, z);
+  }
+  a->s().action_id = 0;        // as if the action numbered 0 were running
+  sys_action_track_row(t, 0);  // z 1
+  sys_action_track_all(t);
+  EXPECT_EQ(sys_action_tracked_count(), 4);
+  table_sort(TableKind::scene, t);  // z 3, 2, 1
+  EXPECT_EQ(sys_action_row(0), 2);
+  t = a->s().ds_scene = sys_grid_delete(t, 0);
+  EXPECT_EQ(sys_action_row(0), 1);
+  EXPECT_EQ(sys_action_row(3), -1);  // the z 3 row went
+  EXPECT_TRUE(sys_action_rows_alive());
+  EXPECT_EQ(sys_action_row(9), -1);
+}
+
+TEST_F(SequencerTest, AMissingTableIsRebuiltOnce) {
+  Probe first, second;
+  StoryA::blocks = [&](StoryA&) {
+    if (orvik_event()) count(first);
+    if (orvik_event()) count(second, 1000);
+  };
+  StoryA* a = make_a();
+  h.run(3);
+  ASSERT_EQ(a->s().event_current, 1);
+  ov_ui_visible = 0;
+  platform::grid_destroy(a->s().ds_text);
+  h.run(1);  // the check asks for the rebuild
+  EXPECT_EQ(ov_ui_visible, 1);
+  h.run(1);  // the rebuild runs before the checks ask again
+  EXPECT_TRUE(platform::grid_exists(a->s().ds_text));
+  EXPECT_EQ(first.skip_starts, 1);
+  EXPECT_EQ(a->s().event_current, 1);
+  h.run(20);
+  EXPECT_EQ(first.skip_starts, 1);
+  EXPECT_EQ(second.starts, 2);
+}
+
+TEST_F(SequencerTest, WindowResizeIsSeenByWidthAndHeight) {
+  Probe first, hold;
+  StoryA::blocks = [&](StoryA&) {
+    if (orvik_event()) count(first);
+    if (orvik_event()) count(hold, 1000);
+  };
+  StoryA* a = make_a();
+  h.run(2);
+  platform::gfx::window_set_size(1280, 720);
+  dp_scale_view = 0;
+  dp_width = 1280;
+  dp_height = 720;
+  dp_width_previous = 1280;
+  dp_height_previous = 720;
+  h.run(3);
+  EXPECT_EQ(first.skip_starts, 0);            // same size: nothing to do
+  platform::gfx::window_set_size(720, 1280);  // same area, other shape
+  h.run(2);
+  EXPECT_EQ(first.skip_starts, 1);
+  EXPECT_EQ(dp_width_previous, 720);
+  EXPECT_EQ(dp_height_previous, 1280);
+  EXPECT_DOUBLE_EQ(dp_height, 1280.0 * 1280 / 720);
+  EXPECT_DOUBLE_EQ(platform::view_get(0).h, dp_height);
+  EXPECT_EQ(a->s().event_current, 1);
+}
+
+TEST_F(SequencerTest, AChangeOfTheWindowModeRebuildsTheScene) {
+  Probe first, hold;
+  StoryA::blocks = [&](StoryA&) {
+    if (orvik_event()) count(first);
+    if (orvik_event()) count(hold, 1000);
+  };
+  make_a();
+  h.run(3);
+  platform::gfx::window_set_fullscreen(true);
+  h.run(2);
+  EXPECT_EQ(dp_fullscreen, 1);
+  EXPECT_EQ(first.skip_starts, 1);
+  h.run(2);
+  EXPECT_EQ(first.skip_starts, 1);  // seen once
+  platform::gfx::window_set_fullscreen(false);
+  h.run(2);
+  EXPECT_EQ(first.skip_starts, 2);
+}
+
+}  // namespace
