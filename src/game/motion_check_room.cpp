@@ -1,5 +1,6 @@
 #include "game/motion_check_room.hpp"
 
+#include "engine/core/config.hpp"
 #include "engine/core/draw_call.hpp"
 #include "engine/core/lookups.hpp"
 #include "engine/core/object.hpp"
@@ -31,6 +32,7 @@ struct ObjCheckMotion : platform::Instance {
   void create() override {
     SelfScope scope(this);
     orvik_object_init();
+    orvik_set_scale(0);
   }
   void step() override {
     SelfScope scope(this);
@@ -62,6 +64,8 @@ struct ObjCheckMotion : platform::Instance {
 int register_motion_check_room() {
   int obj = platform::register_object<ObjCheckMotion>("obj_check_motion");
   platform::RoomDef room = platform::room_make("rm_check_motion", 1920, 1080);
+  room.views_enabled = true;
+  room.views[0] = platform::view_make(0, 0, 1920, 1080);
   room.instances.push_back(platform::RoomInstance{obj, 0, 0, 0, nullptr});
   return platform::register_room(std::move(room));
 }
