@@ -39,4 +39,22 @@ TEST(EngineSelf, FollowsTheRunningEventAndExplicitScopes) {
   EXPECT_EQ(orvik::self(), nullptr) << "outside events there is no caller";
 }
 
+struct Made : Instance {
+  Instance* seen_in_create = nullptr;
+  void create() override { seen_in_create = orvik::self(); }
+};
+
+TEST(EngineSelf, AnEventBegunInsideAScopeHasItsOwnCaller) {
+  Harness h;
+  int made = register_object<Made>("obj_self_made");
+  RoomDef room = room_make("rm_self_made", 64, 64);
+  register_room(room);
+  ASSERT_TRUE(h.start("rm_self_made"));
+  Made* outer = static_cast<Made*>(instance_create(0, 0, 0, made));
+  orvik::SelfScope scope(outer);
+  Made* inner = static_cast<Made*>(instance_create(0, 0, 0, made));
+  EXPECT_EQ(inner->seen_in_create, inner);
+  EXPECT_EQ(orvik::self(), outer) << "the scope holds again once the create event has returned";
+}
+
 }  // namespace

@@ -62,8 +62,8 @@ namespace orvik {
 // takes a table's last row replaces the table; set() stores the new handle back.
 struct TableSlot {
   platform::Handle* var = nullptr;
-  platform::Handle owner = -1;      // the table holding the cell
-  std::uint64_t owner_row_id = 0;   // hidden identity of the row holding the cell
+  platform::Handle owner = -1;     // the table holding the cell
+  std::uint64_t owner_row_id = 0;  // hidden identity of the row holding the cell
   int owner_column = -1;
 
   platform::Handle get() const;  // -1 when there is no table
@@ -104,8 +104,10 @@ bool entity_target_name(EntityAction& a, const platform::Value& id);
 // A name, or `all`: every row that exists now. False (and completed) when there is none.
 bool entity_target(EntityAction& a, const platform::Value& id);
 // Appends a row for a create: zero-filled with -1 in every owned cell, then the defaults
-// every visual row shares: name, scales 1, rotation 0, white corners, alpha 1, fade_alpha 1,
-// animation factors 1, and -1 in `trans_script`, `shader`, `anim_script`, `def_script`.
+// every visual row shares: name, scales 1, rotation 0, white corners, alpha 1; and, except
+// for emotes, -1 in column 20 (no fade image), fade_alpha 1, scaling factors 1, transition,
+// animation and deformation factors at rest, and -1 in `trans_script`, `shader`,
+// `anim_script` and `def_script`.
 int entity_append_row(const EntityAction& a, const platform::Value& id);
 // Sprite, its size as the drawn part, frame 0 and its frame count, and its own origin.
 void entity_set_sprite(platform::Handle table, int row, int sprite);
@@ -201,7 +203,7 @@ struct ModifyHooks {
   void (*finished)(void* context, platform::Handle table, int row) = nullptr;
 };
 struct ModifySpec {
-  std::span<const TweenValue> values;
+  std::span<const TweenValue> values;  // up to 24
   std::span<const FinishValue> on_finish;
   bool set_z = false;  // write z at set-up (sorting for a single name, never for `all`)
   double z = 0;
@@ -230,7 +232,9 @@ void entity_modify_direct(const EntityKind& kind, const platform::Value& id, dou
 
 // ---- shared math ----
 // start + (target - start) x t, unclamped.
-inline double entity_lerp(double start, double target, double t) { return start + (target - start) * t; }
+inline double entity_lerp(double start, double target, double t) {
+  return start + (target - start) * t;
+}
 // Each of red, green and blue blended with t clamped to 0..1, rounded to a whole byte.
 double entity_blend_colour(double start, double target, double t);
 

@@ -1,5 +1,7 @@
 #include "engine/core/object.hpp"
 
+#include "engine/core/sequencer.hpp"
+
 #include "engine/core/columns.hpp"
 #include "engine/core/globals.hpp"
 #include "engine/core/script_state.hpp"
@@ -114,6 +116,7 @@ void orvik_object_clear(double destroy) {
   s->event_skip_label = -1;
   s->event_current = -1;
   sys_lookup_cache_clear();
+  sys_sequencer_cleared(*s);
 
   if (destroy == 1) platform::instance_destroy(inst);
 }

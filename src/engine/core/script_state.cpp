@@ -6,9 +6,12 @@ namespace orvik {
 namespace {
 
 // An explicit SelfScope wins over the runtime's running event, so engine code can act
-// on behalf of another instance (and tests can call actions outside events).
+// on behalf of another instance (and tests can call actions outside events); an event
+// that the runtime begins inside the scope (the create event of an instance made there)
+// wins over the scope again.
 platform::Instance* current_self = nullptr;
 bool scoped = false;
+platform::Instance* scope_event = nullptr;  // the runtime's event when the scope began
 
 }  // namespace
 
@@ -29,7 +32,8 @@ bool ScriptState::has_var(std::string_view name) const {
 }
 
 platform::Instance* self() {
-  return scoped ? current_self : platform::event_self();
+  platform::Instance* running = platform::event_self();
+  return scoped && running == scope_event ? current_self : running;
 }
 
 EngineObjectState* self_engine_state() {
@@ -50,13 +54,16 @@ bool is_script_object(const platform::Instance& inst) {
   return dynamic_cast<const ScriptState*>(inst.data.get()) != nullptr;
 }
 
-SelfScope::SelfScope(platform::Instance* inst) : outer_(current_self), outer_scoped_(scoped) {
+SelfScope::SelfScope(platform::Instance* inst)
+    : outer_(current_self), outer_scoped_(scoped), outer_event_(scope_event) {
   current_self = inst;
   scoped = true;
+  scope_event = platform::event_self();
 }
 SelfScope::~SelfScope() {
   current_self = outer_;
   scoped = outer_scoped_;
+  scope_event = outer_event_;
 }
 
 }  // namespace orvik

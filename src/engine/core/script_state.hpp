@@ -152,6 +152,7 @@ class SelfScope {
  private:
   platform::Instance* outer_;
   bool outer_scoped_;
+  platform::Instance* outer_event_;
 };
 
 // The story hooks a script object gets from orvik_object_init when it has not set them.

@@ -49,9 +49,12 @@ KeyframeVars& keyframe_vars();
 bool keyframe();
 
 // ---- scripts ----
+// Keyframe scripts are scripts of the engine's script registry (code_actions.hpp); these
+// helpers register and call them without arguments.
 using KeyframeScript = void (*)();
 // Registers a keyframe script under its name; returns its handle (the same handle when the
-// name is registered again).
+// name is registered again). Usually at static initialisation:
+//   const int anim_bob_handle = keyframe_script_register("anim_bob", anim_bob);
 int keyframe_script_register(const char* name, KeyframeScript script);
 // True when the value names a registered keyframe script (a number that is a handle).
 bool keyframe_script_exists(const platform::Value& script);

@@ -16,8 +16,8 @@ void orvik_textbox_create_ext(const platform::Value& id, int sprite, double xori
 void orvik_textbox_destroy(const platform::Value& id, KeyScript transition, double duration, double ease = 0);
 void orvik_textbox_modify_pos(const platform::Value& id, double x, double y, double z, double scale,
                               double rot, double duration, double ease = 1);
-void orvik_textbox_modify_style(const platform::Value& id, double col1, double col2, double col3,
-                                double col4, double alpha, double duration, double ease = 1);
+void orvik_textbox_modify_style(const platform::Value& id, double col1, double col2, double col3, double col4,
+                                double alpha, double duration, double ease = 1);
 void orvik_textbox_modify_ext(const platform::Value& id, double x, double y, double z, double xscale,
                               double yscale, double rot, double col1, double col2, double col3, double col4,
                               double alpha, double duration, double ease);

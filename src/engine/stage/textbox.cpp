@@ -1,0 +1,142 @@
+#include "engine/stage/textbox.hpp"
+
+#include "engine/core/actions.hpp"
+#include "engine/core/columns.hpp"
+#include "engine/core/entity_action.hpp"
+#include "engine/core/globals.hpp"
+#include "engine/motion/scaling.hpp"
+#include "platform/gfx/sprites.hpp"
+#include "platform/gfx/surfaces.hpp"
+
+namespace orvik {
+namespace {
+
+using platform::grid_get;
+using platform::grid_set;
+using platform::Handle;
+using platform::Value;
+namespace gfx = platform::gfx;
+
+double num(Handle t, int c, int r) {
+  return grid_get(t, c, r).number();
+}
+
+EntityKind textbox_kind() {
+  return entity_kind(TableKind::textbox);
+}
+
+int create_row(EntityAction& a, const Value& id, int sprite, double x, double y, double z) {
+  int row = entity_append_row(a, id);
+  if (row < 0) return -1;
+  Handle t = a.table();
+  entity_set_sprite(t, row, sprite);
+  grid_set(t, col::x, row, x);
+  grid_set(t, col::y, row, y);
+  grid_set(t, col::z, row, z);
+  return row;
+}
+
+void free_surface_cell(Handle t, int c, int r) {
+  int surface = static_cast<int>(num(t, c, r));
+  if (surface >= 0 && gfx::surface_exists(surface)) gfx::surface_free(surface);
+  grid_set(t, c, r, -1);
+}
+
+struct ReplaceArgs {
+  int sprite;
+  bool ext;
+  double xorig, yorig, scaling;
+  double duration, ease;
+};
+
+void replace(const Value& id, const ReplaceArgs& r) {
+  EntityAction a = entity_action_begin(textbox_kind());
+  if (!a) return;
+  if (a.start()) {
+    if (!entity_target_name(a, id)) return;
+    Handle t = a.table();
+    int row = entity_target_row(a, 0);
+    if (num(t, col::def_surf, row) >= 0) free_surface_cell(t, col::def_surf, row);
+    grid_set(t, col::textbox::fade_sprite, row, grid_get(t, col::sprite, row));
+    grid_set(t, col::sprite, row, r.sprite);
+    grid_set(t, col::width, row, gfx::sprite_get_width(r.sprite));
+    grid_set(t, col::height, row, gfx::sprite_get_height(r.sprite));
+    grid_set(t, col::frame, row, 0);
+    grid_set(t, col::frame_count, row, gfx::sprite_get_number(r.sprite));
+    entity_replace_start(a, r.ext, r.duration);
+  }
+  if (entity_hold()) return;
+  int row = entity_target_row(a, 0);
+  if (row >= 0 && !entity_target_done(a, 0)) {
+    Handle t = a.table();
+    TimerStep step = entity_replace_step(
+        a, entity_replace_targets(t, row, r.sprite, r.ext, r.xorig, r.yorig, r.scaling), r.duration, r.ease);
+    if (step.finished) {
+      grid_set(t, col::textbox::fade_sprite, row, -1);
+      if (sys_event_skip() != 1) free_surface_cell(t, col::def_fade_surf, row);
+    }
+  }
+  entity_complete_if_done(a);
+}
+
+}  // namespace
+
+void orvik_textbox_create(const Value& id, int sprite, double x, double y, double z, KeyScript transition,
+                          double duration, double ease) {
+  EntityAction a = entity_action_begin(textbox_kind());
+  if (!a) return;
+  if (a.start()) entity_create_finish(a, create_row(a, id, sprite, x, y, z), transition.handle, duration);
+  entity_create_step(a, ease);
+}
+
+void orvik_textbox_create_ext(const Value& id, int sprite, double xorig, double yorig, double x, double y,
+                              double z, double scaling, KeyScript transition, double duration, double ease) {
+  EntityAction a = entity_action_begin(textbox_kind());
+  if (!a) return;
+  if (a.start()) {
+    int row = create_row(a, id, sprite, x, y, z);
+    if (row >= 0) {
+      sys_orig_init(a.table(), row, xorig, yorig);
+      sys_scale_init(a.table(), row, dp_width, dp_height, dp_width_init, dp_height_init, scaling);
+    }
+    entity_create_finish(a, row, transition.handle, duration);
+  }
+  entity_create_step(a, ease);
+}
+
+void orvik_textbox_destroy(const Value& id, KeyScript transition, double duration, double ease) {
+  entity_destroy(textbox_kind(), id, transition.handle, duration, ease);
+}
+
+void orvik_textbox_modify_pos(const Value& id, double x, double y, double z, double scale, double rot,
+                              double duration, double ease) {
+  entity_modify_pos(textbox_kind(), id, x, y, z, scale, rot, duration, ease);
+}
+
+void orvik_textbox_modify_style(const Value& id, double col1, double col2, double col3, double col4,
+                                double alpha, double duration, double ease) {
+  entity_modify_style(textbox_kind(), id, col1, col2, col3, col4, alpha, duration, ease);
+}
+
+void orvik_textbox_modify_ext(const Value& id, double x, double y, double z, double xscale, double yscale,
+                              double rot, double col1, double col2, double col3, double col4, double alpha,
+                              double duration, double ease) {
+  entity_modify_ext(textbox_kind(), id, x, y, z, xscale, yscale, rot, col1, col2, col3, col4, alpha, duration,
+                    ease);
+}
+
+void orvik_textbox_modify_direct(const Value& id, double x, double y, double z, double xscale, double yscale,
+                                 double rot) {
+  entity_modify_direct(textbox_kind(), id, x, y, z, xscale, yscale, rot);
+}
+
+void orvik_textbox_replace(const Value& id, int sprite, double duration, double ease) {
+  replace(id, {sprite, false, 0, 0, 0, duration, ease});
+}
+
+void orvik_textbox_replace_ext(const Value& id, int sprite, double xorig, double yorig, double scaling,
+                               double duration, double ease) {
+  replace(id, {sprite, true, xorig, yorig, scaling, duration, ease});
+}
+
+}  // namespace orvik

@@ -1,0 +1,170 @@
+// Scenes and textboxes drawn on the offscreen device, read back from the application
+// surface. Skipped when no GL context can be made.
+#include <cstdlib>
+
+#include "engine/core/columns.hpp"
+#include "engine/core/script_state.hpp"
+#include "engine/motion/transitions.hpp"
+#include "engine/stage/scene.hpp"
+#include "engine/stage/textbox.hpp"
+#include "platform/gfx/surfaces.hpp"
+#include "stage_support.hpp"
+
+namespace {
+
+using namespace orvik;
+namespace gfx = platform::gfx;
+
+class StageRender : public stage_test::Stage {
+ protected:
+  void SetUp() override {
+    if (!open(gfx::DeviceKind::Offscreen))
+      GTEST_SKIP() << "no OpenGL context could be created on the offscreen device; render test skipped";
+    red = solid_sprite(1920, 1080, 0x0000FF);
+    blue = solid_sprite(1920, 1080, 0xFF0000);
+    white = solid_sprite(1920, 1080, 0xFFFFFF);
+    black = solid_sprite(16, 16, 0x000000);
+  }
+  gfx::Pixel pixel(int x, int y) { return gfx::surface_read_pixel(gfx::application_surface(), x, y); }
+  // A black backdrop behind everything, whatever the surface was cleared to.
+  void backdrop() { orvik_scene_create("backdrop", black, 0, 0, 1000, 1, 0, -4, 0); }
+  int red = -1, blue = -1, white = -1, black = -1;
+};
+
+void expect_near(gfx::Pixel p, int r, int g, int b, int tolerance = 4) {
+  EXPECT_NEAR(p.r, r, tolerance) << "red";
+  EXPECT_NEAR(p.g, g, tolerance) << "green";
+  EXPECT_NEAR(p.b, b, tolerance) << "blue";
+}
+
+// Two frames of the fixed step: the changes below are half way after one.
+constexpr double two_frames = 2 * stage_test::frame_time;
+
+TEST_F(StageRender, ACrossFadeHalfWayShowsBothImages) {
+  obj().story = [&] {
+    if (orvik_event()) {
+      backdrop();
+      orvik_scene_create("bg", red, 0, 0, 0, 0, 0, -4, 0);
+    }
+    if (orvik_event()) orvik_scene_replace("bg", blue, two_frames, 0);
+    if (orvik_event()) stage_test::hold();
+  };
+  run(1);
+  expect_near(pixel(960, 540), 255, 0, 0);
+  run(1);
+  ASSERT_NEAR(cell(state().ds_scene, col::fade_alpha, 1), 0.5, 1e-9);
+  // The new image at half alpha, the old one over it at half alpha.
+  expect_near(pixel(960, 540), 128, 0, 64, 6);
+  expect_near(pixel(10, 1070), 128, 0, 64, 6);
+}
+
+TEST_F(StageRender, AFadeEntryHalfWayGivesHalfAlpha) {
+  obj().story = [&] {
+    if (orvik_event()) {
+      backdrop();
+      orvik_scene_create("bg", white, 0, 0, 0, 0, 1, trans_fade, two_frames);
+    }
+  };
+  run(1);
+  ASSERT_NEAR(cell(state().ds_scene, col::trans_alpha_cur, 1), 0.5, 1e-9);
+  expect_near(pixel(500, 500), 128, 128, 128, 6);
+}
+
+TEST_F(StageRender, ATiledSceneCoversATurnedView) {
+  int tile = solid_sprite(64, 48, 0x00FF00);
+  for (double level : {0.0, 1.0}) {
+    ov_renderlevel = level;
+    obj().story = [&] {
+      if (orvik_event()) {
+        backdrop();
+        orvik_scene_create("tiles", tile, 300, 200, 0, 1, 0, -4, 0);
+      }
+    };
+    platform::grid_set(state().ds_perspective, col::rot, 0, level == 0 ? 30 : 0);
+    run(2);
+    for (int x : {0, 1, 960, 1918, 1919})
+      for (int y : {0, 1, 540, 1078, 1079}) {
+        gfx::Pixel p = pixel(x, y);
+        EXPECT_EQ(p.g, 255) << "level " << level << " at " << x << "," << y;
+      }
+    restart_object();
+  }
+}
+
+TEST_F(StageRender, LargerDepthsAreDrawnFirst) {
+  int small_blue = solid_sprite(200, 200, 0xFF0000);
+  int small_red = solid_sprite(200, 200, 0x0000FF);
+  obj().story = [&] {
+    if (orvik_event()) {
+      backdrop();
+      orvik_scene_create("front", small_blue, 100, 100, 0, 0, 0, -4, 0);
+      orvik_scene_create("back", small_red, 200, 200, 10, 0, 0, -4, 0);
+    }
+  };
+  run(1);
+  expect_near(pixel(250, 250), 0, 0, 255);  // both cover it: the nearer one wins
+  expect_near(pixel(350, 350), 255, 0, 0);  // only the deeper one
+}
+
+TEST_F(StageRender, TheTextboxDarkensTheStageBeneathIt) {
+  int panel = solid_sprite(400, 100, 0x808080);
+  struct Case {
+    double darkener, level, ui_alpha;
+    int expected;
+  };
+  const Case cases[] = {
+      {1, 0, 1, 209},  // black at 0.18 over white
+      {1, 1, 0, 209},  // also while the interface is hidden
+      {0, 0, 1, 255},  // no hook, no veil
+      {1, 2, 1, 255},  // the legacy renderer draws none
+  };
+  for (const Case& c : cases) {
+    ov_renderlevel = c.level;
+    obj().set_var("screenDarkener", c.darkener);
+    obj().story = [&] {
+      if (orvik_event()) {
+        orvik_scene_create("bg", white, 0, 0, 0, 0, 0, -4, 0);
+        orvik_textbox_create("tb", panel, 760, 900, 0, trans_fade, 5);
+      }
+    };
+    run(1);
+    ov_ui_alpha = c.ui_alpha;
+    ov_ui_visible = c.ui_alpha;
+    run(1);
+    gfx::Pixel p = pixel(100, 100);
+    EXPECT_NEAR(p.r, c.expected, 3) << "darkener " << c.darkener << " level " << c.level;
+    EXPECT_NEAR(p.g, c.expected, 3);
+    ov_ui_visible = 1;
+    restart_object();
+  }
+}
+
+TEST_F(StageRender, RenderLevelTwoDrawsTheSpritesThemselves) {
+  ov_renderlevel = 2;
+  int panel = solid_sprite(400, 100, 0x00FF00);
+  obj().story = [&] {
+    if (orvik_event()) {
+      orvik_scene_create("bg", red, 0, 0, 0, 0, 0, -4, 0);
+      orvik_textbox_create("tb", panel, 100, 900, 0, -4, 0);
+    }
+  };
+  run(2);
+  expect_near(pixel(960, 300), 255, 0, 0);
+  expect_near(pixel(300, 950), 0, 255, 0);
+  // The legacy scene layer still keeps the baked image a replace fades from.
+  EXPECT_TRUE(gfx::surface_exists(static_cast<int>(cell(state().ds_scene, col::surf, 0))));
+}
+
+TEST_F(StageRender, AWipeShowsOnlyThePartRevealedSoFar) {
+  obj().story = [&] {
+    if (orvik_event()) {
+      backdrop();
+      orvik_scene_create("bg", white, 0, 0, 0, 0, 0, trans_wipe_right, two_frames);
+    }
+  };
+  run(1);
+  expect_near(pixel(900, 540), 255, 255, 255);
+  expect_near(pixel(1020, 540), 0, 0, 0);
+}
+
+}  // namespace
