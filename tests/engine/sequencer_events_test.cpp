@@ -2,6 +2,8 @@
 // marks, labels, completion per action slot and the rebuild checks.
 #include "sequencer_story.hpp"
 
+#include <limits>
+
 #include "engine/core/columns.hpp"
 #include "engine/core/tables.hpp"
 #include "platform/gfx/device.hpp"
@@ -230,6 +232,22 @@ TEST_F(SequencerTest, LabelsAndQueries) {
   EXPECT_EQ(orvik_event_get_label(2), "x");
   EXPECT_EQ(orvik_event_get_label(1), "x");
   EXPECT_EQ(orvik_event_get_read(2), 0);
+  // Numbers from the story beyond the int range: the current event's label, nothing read.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (double v : {1e300, -1e300, nan}) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(orvik_event_get_label(v), "intro");
+    EXPECT_EQ(orvik_event_get_read(v), 0);
+  }
+  sys_action_skip(nan);
+  EXPECT_EQ(sys_action_skip(), 0);
+  sys_action_skip(1e300);
+  EXPECT_EQ(sys_action_skip(), 1);
+  sys_action_skip(0);
+  sys_event_skip(1e300);  // a skip to the end, not a negative index
+  EXPECT_EQ(sys_event_skip(), 1);
+  sys_event_skip(-1);
+  EXPECT_EQ(sys_event_skip(), 0);
   a->s().event_label.reset();  // as after a clear
   EXPECT_EQ(orvik_event_get_label(), "");
   EXPECT_EQ(orvik_event_get_index(platform::Value("x")), 0);

@@ -2,6 +2,7 @@
 
 #include "engine/console/console.hpp"
 #include "engine/core/config.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/object.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/gfx/device.hpp"
@@ -50,7 +51,7 @@ bool even_kind(int kind) {
 }
 
 int cell_int(platform::Handle t, int c, int r) {
-  return static_cast<int>(platform::grid_get(t, c, r).number());
+  return to_index(platform::grid_get(t, c, r).number());
 }
 
 void stop_sound(platform::Handle t, int c, int r) {
