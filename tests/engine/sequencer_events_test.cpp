@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/columns.hpp"
+#include "engine/core/jumps.hpp"
 #include "engine/core/tables.hpp"
 #include "platform/gfx/device.hpp"
 #include "platform/runtime/views.hpp"
@@ -362,6 +363,83 @@ TEST_F(SequencerTest, AMissingTableIsRebuiltOnce) {
   h.run(20);
   EXPECT_EQ(first.skip_starts, 1);
   EXPECT_EQ(second.starts, 2);
+}
+
+// A rebuild asked for while a jump runs is refused; the checks must ask again once it ends.
+TEST_F(SequencerTest, ARebuildRefusedDuringAJumpIsAskedForAgain) {
+  Probe first, second;
+  StoryA::blocks = [&](StoryA&) {
+    if (orvik_event()) count(first);
+    if (orvik_event()) count(second, 1000);
+  };
+  StoryA* a = make_a();
+  h.run(3);
+  ASSERT_EQ(a->s().event_current, 1);
+  sys_read_skip(1);  // a skip to the first unread event running somewhere
+  platform::grid_destroy(a->s().ds_text);
+  h.run(3);
+  EXPECT_FALSE(platform::grid_exists(a->s().ds_text));
+  EXPECT_EQ(first.skip_starts, 0);
+  sys_read_skip(0);
+  h.run(2);
+  EXPECT_TRUE(platform::grid_exists(a->s().ds_text));
+  EXPECT_EQ(first.skip_starts, 1);
+  EXPECT_EQ(a->s().event_current, 1);
+}
+
+// One object clears itself in the middle of its skip to the first unread event; the other
+// still rebuilds and jumps.
+TEST_F(SequencerTest, AnObjectClearedInItsSkipToUnreadFreesTheOthers) {
+  Probe first, second;
+  StoryA::blocks = [&](StoryA&) {
+    if (orvik_event()) count(first);
+    if (orvik_event()) count(second, 1000);
+  };
+  Probe b0, b1, b2;
+  bool cleared = false;
+  story::StoryB::blocks = [&](story::StoryB&) {
+    if (cleared) return;
+    if (orvik_event()) count(b0, 60);
+    if (orvik_event()) {
+      if (sys_event_skip() == 1 && sys_read_skip() == 1) {
+        cleared = true;
+        orvik_object_clear(1);
+        return;
+      }
+      count(b1);
+    }
+    if (orvik_event()) count(b2, 1000);
+    if (orvik_event()) {
+    }
+  };
+  StoryA* a = make_a();
+  auto* b = platform::instance_create<story::StoryB>(0, 0);
+  while (b->s().event_current < 2 && h.frame() < 500) h.run(1);  // B's events 0 to 2 read
+  {
+    SelfScope scope(b);
+    orvik_goto(0, *b, 0);
+  }
+  h.run(1);
+  ASSERT_EQ(b->s().event_current, 0);
+  {
+    SelfScope scope(b);
+    orvik_goto_unread();
+  }
+  h.run(2);
+  ASSERT_TRUE(cleared);
+  EXPECT_FALSE(b->alive());
+  EXPECT_EQ(ov_event_skip_read, 0);
+
+  ASSERT_EQ(a->s().event_current, 1);
+  platform::grid_destroy(a->s().ds_text);
+  h.run(2);
+  EXPECT_TRUE(platform::grid_exists(a->s().ds_text));
+  EXPECT_EQ(first.skip_starts, 1);
+  {
+    SelfScope scope(a);
+    orvik_goto(0);
+  }
+  EXPECT_EQ(a->s().event_skip_id, 0);  // accepted
 }
 
 TEST_F(SequencerTest, WindowResizeIsSeenByWidthAndHeight) {

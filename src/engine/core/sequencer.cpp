@@ -98,7 +98,10 @@ void start_jump(platform::Instance& me, ScriptState& s) {
       bool had_labels = s.event_label.has_value();
       std::vector<platform::Value> labels;
       if (had_labels) labels = *s.event_label;
+      // The replay is part of the running skip: the clear keeps a skip to the first unread event.
+      const double skip_read = ov_event_skip_read;
       object_replay_reset(me);
+      ov_event_skip_read = skip_read;
       ScriptState* fresh = script_state(me);
       if (!fresh) return;
       ScriptState& n = *fresh;
@@ -172,6 +175,9 @@ int draw_hold_count() {
 void sys_sequencer_cleared(ScriptState& s) {
   s.seq.drawing.release();
   s.seq.refresh_pending = false;
+  // A skip to the first unread event ends with the object running it; left set, it would
+  // refuse every other object's jumps.
+  if (s.event_skip >= 0) ov_event_skip_read = 0;
 }
 
 std::string sys_read_key(const std::string& object_name, int index) {
@@ -206,7 +212,8 @@ void orvik_event_set_target() {
       // Always performed: only a replay rebuilds the tables.
       const double perform = 1;
       sys_goto(*me, platform::Value(s.event_current), nullptr, &perform);
-      s.seq.refresh_pending = true;
+      // Refused while a jump runs: the checks stay on and ask again next Step.
+      s.seq.refresh_pending = s.event_skip_id != -1;
       return;
     }
   }
