@@ -55,7 +55,7 @@ void free_record_table(platform::Handle records) {
   int h = platform::grid_height(records);
   for (int r = 0; r < h; ++r) {
     int surf = to_index(platform::grid_get(records, col::surf, r).number());
-    if (surf > 0 && surface_alive(surf)) surface_release(surf);
+    if (surf > 0) surface_release(surf);  // a lost surface too: it still holds its slot
     platform::Handle widths = to_index(platform::grid_get(records, lt::line_widths, r).number());
     if (widths > 0 && platform::list_exists(widths)) platform::list_destroy(widths);
   }
@@ -88,7 +88,7 @@ void free_backlog_tables() {
     int h = platform::grid_height(ds_log_button);
     for (int r = 0; r < h; ++r) {
       int surf = to_index(platform::grid_get(ds_log_button, col::surf, r).number());
-      if (surf > 0 && surface_alive(surf)) surface_release(surf);
+      if (surf > 0) surface_release(surf);
     }
     platform::grid_destroy(ds_log_button);
   }

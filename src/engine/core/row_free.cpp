@@ -21,7 +21,7 @@ int handle_in(Handle table, int column, int row) {
 void release(Owned what, int h) {
   switch (what) {
     case Owned::surface:
-      if (platform::gfx::surface_exists(h)) platform::gfx::surface_free(h);
+      platform::gfx::surface_free(h);  // a lost surface too: it still holds its slot
       break;
     case Owned::grid:
       if (platform::grid_exists(h)) platform::grid_destroy(h);

@@ -63,7 +63,7 @@ void mesh_size(Handle t, int row, Handle g, int& w, int& h) {
 void finish(Handle t, int row) {
   set_cell(t, col::def_script, row, -1);
   int s = cell_handle(t, col::def_surf, row);
-  if (s >= 0 && gfx::surface_exists(s)) gfx::surface_free(s);
+  if (s > 0) gfx::surface_free(s);  // a lost surface too: it still holds its slot
   set_cell(t, col::def_surf, row, -1);
   Handle g = point_grid(t, row);
   if (g > 0) platform::grid_destroy(g);
@@ -321,6 +321,7 @@ int sys_deform_surface(Handle t, int row, int column, int width, int height) {
       gfx::surface_resize(s, width, height);
     return s;
   }
+  if (s > 0) gfx::surface_free(s);  // lost: it still holds its slot
   s = gfx::surface_create(width, height);
   set_cell(t, column, row, s);
   return s;

@@ -45,7 +45,7 @@ int create_row(EntityAction& a, const Value& id, int sprite, double x, double y,
 
 void free_surface_cell(Handle t, int c, int r) {
   int surface = to_index(num(t, c, r));
-  if (surface >= 0 && gfx::surface_exists(surface)) gfx::surface_free(surface);
+  if (surface > 0) gfx::surface_free(surface);  // a lost surface too: it still holds its slot
   grid_set(t, c, r, -1);
 }
 
@@ -72,6 +72,7 @@ void replace(const Value& id, const ReplaceArgs& r) {
         if (gfx::surface_get_width(fade) != w || gfx::surface_get_height(fade) != h)
           gfx::surface_resize(fade, w, h);
       } else {
+        if (fade > 0) gfx::surface_free(fade);  // lost
         fade = gfx::surface_create(w, h);
         grid_set(t, col::fade_surf, row, fade);
       }

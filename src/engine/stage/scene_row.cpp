@@ -56,11 +56,12 @@ void bake_scene(Handle t, int row, const RowFrame& f) {
       num(t, col::height, row) == num(t, col::drawn_height, row))
     return;
   if (!exists) {
+    if (surf > 0) gfx::surface_free(surf);  // lost: it still holds its slot
     surf = gfx::surface_create(std::max(1, f.sprite_w), std::max(1, f.sprite_h));
     grid_set(t, col::surf, row, surf);
     int def = to_index(num(t, col::def_surf, row));
     if (def >= 0) {
-      if (gfx::surface_exists(def)) gfx::surface_free(def);
+      gfx::surface_free(def);
       grid_set(t, col::def_surf, row, -1);
     }
     if (surf < 0) return;
@@ -123,6 +124,7 @@ RowColours row_colours(Handle t, int row) {
 int ensure_surface(Handle t, int row, int column, int width, int height) {
   int s = to_index(num(t, column, row));
   if (s >= 0 && gfx::surface_exists(s)) return s;
+  if (s > 0) gfx::surface_free(s);  // lost: it still holds its slot
   s = gfx::surface_create(std::max(1, width), std::max(1, height));
   grid_set(t, column, row, s);
   return s;

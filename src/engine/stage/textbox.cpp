@@ -39,7 +39,7 @@ int create_row(EntityAction& a, const Value& id, int sprite, double x, double y,
 
 void free_surface_cell(Handle t, int c, int r) {
   int surface = to_index(num(t, c, r));
-  if (surface >= 0 && gfx::surface_exists(surface)) gfx::surface_free(surface);
+  if (surface > 0) gfx::surface_free(surface);  // a lost surface too: it still holds its slot
   grid_set(t, c, r, -1);
 }
 
