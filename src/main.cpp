@@ -6,9 +6,11 @@
 
 #include "engine/core/config.hpp"
 #include "game/check_room.hpp"
+#include "game/motion_check_room.hpp"
 #include "game/stage_check_room.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/files.hpp"
+#include "platform/gamepad.hpp"
 #include "platform/gfx/device.hpp"
 #include "platform/log.hpp"
 #include "platform/runtime.hpp"
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
 
   int first_room = game::register_check_room();
   game::register_stage_check_room();
+  game::register_motion_check_room();
   int room = first_room;
   if (!o.room.empty()) {
     room = platform::room_find(o.room);
@@ -120,6 +123,7 @@ int main(int argc, char** argv) {
     if (!o.screenshot.empty() && !platform::gfx::screenshot_save(o.screenshot)) code = 1;
   }
   platform::runtime_reset();
+  platform::gamepad_reset();
   platform::audio::device_close();
   platform::gfx::device_close();
   return code;
