@@ -54,22 +54,11 @@ void draw_image(int surface, double l, double tp, double w, double h, double x, 
                             alpha);
 }
 
-// The row's mesh source surface in `column`, made (or resized) to width x height.
-int mesh_source(Handle t, int row, int column, int width, int height) {
-  double cell = num(t, column, row);
-  int s = surface_ok(cell) ? static_cast<int>(cell) : -1;
-  if (s >= 0 && (gfx::surface_get_width(s) != width || gfx::surface_get_height(s) != height))
-    gfx::surface_resize(s, width, height);
-  if (s < 0) s = gfx::surface_create(width, height);
-  grid_set(t, column, row, s);
-  return s;
-}
-
 // Copies an image flat into a mesh source surface and draws that through the row's mesh.
 void draw_through_mesh(Handle t, int row, int column, int image, bool whole, double l, double tp, double w,
                        double h, const text::RowPlacement& p, const Tint& tint, double alpha, int shader) {
   int iw = gfx::surface_get_width(image), ih = gfx::surface_get_height(image);
-  int source = mesh_source(t, row, column, iw, ih);
+  int source = sys_deform_surface(t, row, column, iw, ih);
   if (source < 0) return;
   gfx::surface_set_target(source);
   gfx::draw_clear_alpha(gfx::c_black, 0);
@@ -78,6 +67,7 @@ void draw_through_mesh(Handle t, int row, int column, int image, bool whole, dou
   else
     draw_image(image, l, tp, w, h, l, tp, 1, 1, 0, tint, 1);
   if (shader >= 0) gfx::shader_reset();
+  sys_deform_draw_overlay(iw, ih);
   gfx::surface_reset_target();
   sys_deform_draw(t, row, gfx::surface_get_texture(source), iw, ih, p.px, p.py, p.sx, p.sy, p.rot, alpha);
   if (shader >= 0) gfx::shader_set(shader);
