@@ -10,6 +10,7 @@
 // a language (text), or both, where an ease that is not a number is the default.
 #include <string_view>
 
+#include "engine/core/tables.hpp"
 #include "engine/motion/keyframes.hpp"
 #include "platform/value.hpp"
 

@@ -3,6 +3,7 @@
 // label's style is kept under its text (an automatic label's: the current speakers'
 // names), the label is drawn whole again after each style step, and nothing is recorded in
 // the backlog.
+#include "engine/core/tables.hpp"
 #include "platform/value.hpp"
 
 namespace orvik {

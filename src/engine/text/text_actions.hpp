@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/tables.hpp"
 #include "engine/motion/keyframes.hpp"
 #include "platform/containers.hpp"
 #include "platform/value.hpp"

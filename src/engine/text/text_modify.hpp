@@ -9,6 +9,7 @@
 // the speaker (and restyles that speaker's backlog record of the same step); the glyphs
 // already typed are typed again in the current colours at every step.
 #include "engine/core/entity_action.hpp"
+#include "engine/core/tables.hpp"
 #include "platform/value.hpp"
 
 namespace orvik {

@@ -8,6 +8,7 @@
 // A table type is clamped into 6..7: 7 the labels, anything else the texts. A change of a
 // text row's alignment or line height queues a style record for the backlog (not while
 // fast-forwarding); label rows queue nothing.
+#include "engine/core/tables.hpp"
 #include "platform/value.hpp"
 
 namespace orvik {
