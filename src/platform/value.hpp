@@ -1,5 +1,6 @@
 #pragma once
 // The one dynamic type of the runtime: a number, a text, or no value at all.
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,8 +29,16 @@ class Value {
 
   // The number, or 0 when this is not a number.
   double number() const { return kind_ == Kind::Number ? number_ : 0.0; }
-  // The number truncated toward zero, for indexing.
-  long long integer() const { return static_cast<long long>(number()); }
+  // The number truncated toward zero, for indexing. A cell can hold any double, and the
+  // plain conversion of NaN or of a number beyond the range is undefined: NaN gives 0,
+  // numbers beyond the range give the nearest end.
+  long long integer() const {
+    const double n = number();
+    if (n != n) return 0;
+    if (n >= 9223372036854775807.0) return LLONG_MAX;  // the double is 2^63
+    if (n <= -9223372036854775807.0) return LLONG_MIN;
+    return static_cast<long long>(n);
+  }
   // The text, or "" when this is not a text.
   const std::string& text() const;
 

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "core_support.hpp"
 #include "engine/core/object.hpp"
@@ -20,7 +23,9 @@ class SpriteSpeeds : public test::CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    path = std::filesystem::temp_directory_path() / "orvik_core_sprites.tsv";
+    // One file per process: CTest runs the tests of this fixture side by side.
+    path = std::filesystem::temp_directory_path() /
+           ("orvik_core_sprites_" + std::to_string(::getpid()) + ".tsv");
     std::ofstream out(path);
     out << "index\tname\twidth\theight\tframes\txorig\tyorig\tspeed\tspeed_unit\n"
         << "0\tspr_four\t8\t8\t4\t0\t0\t2\tfps\n"

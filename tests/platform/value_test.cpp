@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
+
 #include "platform/value.hpp"
 
 using platform::Value;
@@ -28,4 +32,17 @@ TEST(Value, TextToNumber) {
   EXPECT_TRUE(platform::text_to_number("-1.5", v));
   EXPECT_EQ(v, -1.5);
   for (const char* bad : {"", "abc", "1x", "--1", " "}) EXPECT_FALSE(platform::text_to_number(bad, v)) << bad;
+}
+
+TEST(Value, IntegerOfAnyNumberIsDefined) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    Value v;
+    long long want;
+  } cases[] = {
+      {Value(3.9), 3},           {Value(-3.9), -3},          {Value(std::nan("")), 0},
+      {Value(1e300), LLONG_MAX}, {Value(-1e300), LLONG_MIN}, {Value(inf), LLONG_MAX},
+      {Value(-inf), LLONG_MIN},  {Value("12"), 0},           {Value(), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.v.integer(), c.want) << c.v.to_string();
 }
