@@ -79,6 +79,29 @@ TEST_F(DrawCall, AClearedObjectKeepsOnlyTheOffsetAndTheHover) {
   EXPECT_EQ(ov_ui_alpha, 1);
 }
 
+TEST_F(DrawCall, TheCursorFollowsTheHoverOnlyWhenThePointerMoves) {
+  obj().drawing = false;
+  harness().move_mouse_room(100, 100);
+  run(1);
+  SelfScope scope(&obj());
+  auto draw = [&](bool hovered) {
+    sys_layer_set_target(0, 0);
+    if (hovered) state().mouse_hover = 1;
+    sys_layer_reset_target();
+  };
+  draw(true);  // moved since the object was made: the pointer cursor
+  EXPECT_EQ(state().mouse_hover_check, 1);
+  EXPECT_EQ(state().mouse_xprevious, 100);
+  draw(false);  // not moved: no change, though nothing is hovered now
+  EXPECT_EQ(state().mouse_hover_check, 1);
+  harness().move_mouse_room(300, 200);
+  run(1);
+  draw(false);
+  EXPECT_EQ(state().mouse_hover_check, 0);
+  EXPECT_EQ(state().mouse_xprevious, 300);
+  EXPECT_EQ(state().mouse_yprevious, 200);
+}
+
 TEST_F(DrawCall, TheTextAlignmentIsPutBack) {
   gfx::draw_set_halign(gfx::HAlign::Right);
   gfx::draw_set_valign(gfx::VAlign::Bottom);

@@ -4,6 +4,7 @@
 
 #include "engine/core/columns.hpp"
 #include "engine/core/script_state.hpp"
+#include "engine/motion/deformation.hpp"
 #include "engine/motion/transitions.hpp"
 #include "engine/stage/scene.hpp"
 #include "engine/stage/textbox.hpp"
@@ -153,6 +154,39 @@ TEST_F(StageRender, RenderLevelTwoDrawsTheSpritesThemselves) {
   expect_near(pixel(300, 950), 0, 255, 0);
   // The legacy scene layer still keeps the baked image a replace fades from.
   EXPECT_TRUE(gfx::surface_exists(static_cast<int>(cell(state().ds_scene, col::surf, 0))));
+}
+
+TEST_F(StageRender, ADeformedSceneGoesThroughItsMeshAtLevelZeroOnly) {
+  int small = solid_sprite(600, 400, 0x0000FF);
+  struct Case {
+    double level;
+    bool tiled;
+    bool mesh;
+    int source_w;
+  };
+  const Case cases[] = {{0, false, true, 600}, {0, true, true, 1920}, {1, false, false, 0}};
+  for (const Case& c : cases) {
+    ov_renderlevel = c.level;
+    obj().story = [&] {
+      if (orvik_event()) {
+        backdrop();
+        orvik_scene_create("bg", small, 660, 340, 0, c.tiled ? 1 : 0, 0, -4, 0);
+      }
+      if (orvik_event()) orvik_scene_deform_start("bg", def_wave, 2, 1, 0);
+      if (orvik_event()) stage_test::hold();
+    };
+    run(4);
+    int source = static_cast<int>(cell(state().ds_scene, col::def_surf, 1));
+    EXPECT_EQ(gfx::surface_exists(source), c.mesh) << "level " << c.level << " tiled " << c.tiled;
+    if (c.mesh) {
+      EXPECT_EQ(gfx::surface_get_width(source), c.source_w);
+    }
+    expect_near(pixel(960, 540), 255, 0, 0);
+    if (c.tiled) {
+      expect_near(pixel(5, 5), 255, 0, 0);
+    }
+    restart_object();
+  }
 }
 
 TEST_F(StageRender, AWipeShowsOnlyThePartRevealedSoFar) {

@@ -85,6 +85,7 @@ class Stage : public ::testing::Test {
   }
   orvik::ScriptState& state() { return *orvik::script_state(obj()); }
   void run(int frames = 1) { harness_->run(frames); }
+  platform::Harness& harness() { return *harness_; }
 
   // A sprite of one colour (opaque unless alpha is given), removed after the test.
   int solid_sprite(int w, int h, int colour, int xorig = 0, int yorig = 0, int frames = 1,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/config.hpp"
 #include "engine/core/globals.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/script_state.hpp"
@@ -36,6 +37,7 @@ class ScriptWorld : public ::testing::Test {
   void SetUp() override {
     harness_ = std::make_unique<platform::Harness>(options());
     if (!harness_->device_ok()) GTEST_SKIP() << "the drawing device could not be opened; test skipped";
+    orvik::sys_orvik_config();  // every test starts from the engine's defaults, whatever ran before
     platform::register_object<TextTestObject>("obj_text_test");
     inst_ = platform::instance_create<TextTestObject>(0, 0);
     ASSERT_NE(inst_, nullptr);

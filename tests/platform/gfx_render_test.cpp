@@ -316,6 +316,49 @@ TEST_F(Render, ApplicationSurfaceCopiesWhileItIsTheTarget) {
   EXPECT_PIXEL(snap, 5, 5, 0, 0, 0, 255);
 }
 
+// A read-back must see the last draw into a surface even while the GPU is still busy with
+// it: here the surface has just been drawn into another, freshly cleared target, which is
+// what every frame does with the application surface. Many rounds, so that a read that
+// does not wait falls behind the queued draws.
+TEST_F(Render, ReadBackSeesTheLastDrawOfASurfaceThatWasThenSampled) {
+  int src = canvas(320, 90), dst = canvas(640, 180);
+  for (int round = 0; round < 24; ++round) {
+    int colour = round % 2 ? c_blue : c_red;
+    surface_set_target(src);
+    draw_clear(c_black);
+    draw_set_colour(colour);
+    draw_rectangle(10, 10, 20, 20, false);
+    surface_reset_target();
+    surface_set_target(dst);
+    draw_clear(c_black);
+    draw_surface_stretched(src, 0, 0, 640, 180);
+    surface_reset_target();
+    int blue = colour == c_blue ? 255 : 0;
+    SCOPED_TRACE("round " + std::to_string(round));
+    EXPECT_PIXEL(src, 15, 15, 255 - blue, 0, blue, 255);
+  }
+  // Read only now: reading the target each round would wait for the queue and hide a
+  // read of the source that does not.
+  EXPECT_PIXEL(dst, 30, 30, 0, 0, 255, 255);
+}
+
+TEST_F(Render, EachPresentedFrameCanBeReadFromTheApplicationSurface) {
+  for (int frame = 0; frame < 24; ++frame) {
+    int colour = frame % 2 ? c_blue : c_red;
+    frame_begin(64, 32);
+    view_begin(0, 0, 64, 32, 0, 0, 0, 64, 32);
+    draw_set_colour(colour);
+    draw_rectangle(10, 10, 20, 20, false);
+    view_end();
+    gui_begin(64, 32);
+    frame_present();
+    int blue = colour == c_blue ? 255 : 0;
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    EXPECT_PIXEL(application_surface(), 15, 15, 255 - blue, 0, blue, 255);
+    EXPECT_PIXEL(application_surface(), 5, 5, 0, 0, 0, 255);
+  }
+}
+
 TEST_F(Render, LostSurfacesAreGoneUntilMadeAgain) {
   int s = canvas(8, 8);
   frame_begin(32, 32);

@@ -96,9 +96,7 @@ TEST_F(RuntimeRender, WithoutViewsTheRoomFillsTheSurfaceAndTheSwitchKeepsTheLast
   EXPECT_EQ(gfx::draw_stats_last_frame().vertices, 12) << "the square and the surface's quad";
 }
 
-// Fails on Mesa now and then: a frame drawn some time after the previous one does not
-// always reach the application surface. Enable once the device keeps every frame.
-TEST_F(RuntimeRender, DISABLED_DrawingResumesOnTheSurfaceAfterTheSwitch) {
+TEST_F(RuntimeRender, DrawingResumesOnTheSurfaceAfterTheSwitch) {
   ASSERT_TRUE(h->start(plain_room()));
   h->run(1);
   static_cast<Square*>(instance_find(object_of<Square>(), 0))->colour = gfx::c_blue;

@@ -123,7 +123,7 @@ void draw_debug_overlay(const ScriptState& s) {
   draw_text_aligned(s.room_xoffset + dp_width - 2 * f, s.room_yoffset + 3 * f, right, gfx::HAlign::Right);
   gfx::draw_set_halign(gfx::HAlign::Left);
   gfx::draw_set_colour(gfx::c_white);
-  gfx::draw_set_font(-1);
+  gfx::draw_set_font(gfx::font_find("fnt_default"));
   sys_cmd_draw(s.room_xoffset, s.room_yoffset + dp_height - 3 * f, dp_width, 3 * f, s.fnt_console, 0, 65280);
   gfx::draw_set_texture_filter(filter);
 }

@@ -202,7 +202,7 @@ void draw_scene_row(Handle t, int row, const LayerPlacement& layer, const LayerF
                                   colours.c1, colours.c2, colours.c3, colours.c4, 1);
       }
       if (usable) gfx::shader_reset();
-      draw_mesh_overlay(t, row, source);
+      draw_mesh_overlay(source);
       gfx::surface_reset_target();
     };
     auto mesh = [&](int source, double alpha) {

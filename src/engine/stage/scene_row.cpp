@@ -5,6 +5,7 @@
 #include "engine/core/numbers.hpp"
 #include "engine/core/utilities.hpp"
 #include "engine/motion/animation.hpp"
+#include "engine/motion/deformation.hpp"
 #include "platform/gfx/draw.hpp"
 #include "platform/gfx/sprites.hpp"
 #include "platform/gfx/surfaces.hpp"
@@ -130,6 +131,8 @@ int ensure_surface(Handle t, int row, int column, int width, int height) {
   return s;
 }
 
-void draw_mesh_overlay(Handle, int, int) {}
+void draw_mesh_overlay(int source) {
+  sys_deform_draw_overlay(gfx::surface_get_width(source), gfx::surface_get_height(source));
+}
 
 }  // namespace orvik

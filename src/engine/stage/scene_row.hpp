@@ -53,6 +53,6 @@ int ensure_surface(platform::Handle table, int row, int column, int width, int h
 
 // In debug mode with the helpers on: the outline of every mesh cell, drawn into the mesh
 // source so that it deforms with the image.
-void draw_mesh_overlay(platform::Handle table, int row, int source);
+void draw_mesh_overlay(int source);
 
 }  // namespace orvik

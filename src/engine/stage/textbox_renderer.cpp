@@ -83,7 +83,7 @@ void draw_textbox_row(Handle t, int row, const ScriptState& s, bool legacy, bool
         gfx::draw_sprite_general(sprite, fr.frame, fr.left, fr.top, fr.part_w, fr.part_h, fr.left, fr.top, 1,
                                  1, 0, c.c1, c.c2, c.c3, c.c4, 1);
       if (usable) gfx::shader_reset();
-      draw_mesh_overlay(t, row, source);
+      draw_mesh_overlay(source);
       gfx::surface_reset_target();
       sys_deform_draw(t, row, gfx::surface_get_texture(source), gfx::surface_get_width(source),
                       gfx::surface_get_height(source), placed.corner.x, placed.corner.y, placed.xscale,

@@ -100,6 +100,10 @@ bool fbo_read(const Fbo& f, int x, int y, int width, int height, std::uint8_t* o
       y + height > f.height)
     return false;
   flush();
+  // Waits for every queued draw before reading. Mesa's llvmpipe can otherwise hand back
+  // the pixels from before a draw that is still being rasterised, when the framebuffer has
+  // since been sampled into a freshly cleared one (as the frame's compose does).
+  glFinish();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, f.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
