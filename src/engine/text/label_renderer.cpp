@@ -1,6 +1,7 @@
 #include "engine/text/label_renderer.hpp"
 
 #include "engine/core/columns.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/text/text_actions.hpp"
 #include "engine/text/text_renderer.hpp"
@@ -23,7 +24,7 @@ double num(Handle t, int c, int r) {
 }
 
 bool surface_ok(double s) {
-  return s >= 0 && gfx::surface_exists(static_cast<int>(s));
+  return s >= 0 && gfx::surface_exists(to_index(s));
 }
 
 void label_layer(bool full) {

@@ -9,6 +9,7 @@
 #include "engine/core/globals.hpp"
 #include "engine/core/log_record.hpp"
 #include "engine/core/lookups.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/core/tables.hpp"
 #include "engine/motion/scaling.hpp"
@@ -37,14 +38,14 @@ namespace {
 
 int cell_int(Handle t, int c, int r) {
   Value v = grid_get(t, c, r);
-  return v.is_number() ? static_cast<int>(v.number()) : -1;
+  return v.is_number() ? to_index(v.number()) : -1;
 }
 
 }  // namespace
 
 void free_surface_cell(Handle t, int c, int r) {
   int s = cell_int(t, c, r);
-  if (s >= 0 && gfx::surface_exists(s)) gfx::surface_free(s);
+  if (s > 0) gfx::surface_free(s);  // a lost surface too: it still holds its slot
   grid_set(t, c, r, -1);
 }
 
@@ -63,8 +64,8 @@ void free_list_cell(Handle t, int c, int r) {
 void set_aside_image(Handle t, int row) {
   int surf = cell_int(t, col::surf, row);
   if (surf < 0 || !gfx::surface_exists(surf)) return;
-  int w = std::max(1, static_cast<int>(grid_get(t, col::width, row).number()));
-  int h = std::max(1, static_cast<int>(grid_get(t, col::height, row).number()));
+  int w = std::max(1, to_index(grid_get(t, col::width, row).number()));
+  int h = std::max(1, to_index(grid_get(t, col::height, row).number()));
   int fade = cell_int(t, col::fade_surf, row);
   if (fade >= 0 && gfx::surface_exists(fade)) {
     if (gfx::surface_get_width(fade) != w || gfx::surface_get_height(fade) != h)
@@ -241,7 +242,7 @@ void wait_step(EntityAction& a, const TextArgs& c) {
   }
   // A plain create whose image was lost waits for the text layer to make it again.
   if (c.form == Form::create) {
-    int surf = static_cast<int>(num(t, col::surf, row));
+    int surf = to_index(num(t, col::surf, row));
     if (surf < 0 || !gfx::surface_exists(surf)) return;
   }
 

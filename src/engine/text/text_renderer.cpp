@@ -4,6 +4,7 @@
 
 #include "engine/core/columns.hpp"
 #include "engine/core/globals.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/core/utilities.hpp"
 #include "engine/motion/animation.hpp"
@@ -35,7 +36,7 @@ double num(Handle t, int c, int r) {
 }
 
 bool surface_ok(double s) {
-  return s >= 0 && gfx::surface_exists(static_cast<int>(s));
+  return s >= 0 && gfx::surface_exists(to_index(s));
 }
 
 struct Tint {
@@ -44,7 +45,7 @@ struct Tint {
 
 Tint tint_of(Handle t, int row) {
   Tint out{};
-  for (int k = 0; k < 4; ++k) out.c[k] = static_cast<int>(num(t, tc::tint_col1 + k, row));
+  for (int k = 0; k < 4; ++k) out.c[k] = to_index(num(t, tc::tint_col1 + k, row));
   return out;
 }
 
@@ -104,7 +105,7 @@ void link_pass(ScriptState& s, Handle t, int row, const text::RowPlacement& p, b
   const bool debug = ov_debug == 1 && ov_debug_helpers == 1;
   const bool can_react = ov_ui_visible == 1 && ov_pause == 0;
   const bool released = platform::mouse_check_button_released(platform::mb_left);
-  const int surf = static_cast<int>(num(t, col::surf, row));
+  const int surf = to_index(num(t, col::surf, row));
   for (int i = 0, n = platform::grid_height(links); i < n; ++i) {
     double lx = num(links, lc::link_x, i), ly = num(links, lc::link_y, i);
     double lw = num(links, lc::link_width, i), lh = num(links, lc::link_height, i);
@@ -124,8 +125,8 @@ void link_pass(ScriptState& s, Handle t, int row, const text::RowPlacement& p, b
     }
     if (released) {
       MarkupEvent ev;
-      ev.type = static_cast<int>(num(links, lc::link_event_type, i));
-      ev.number = static_cast<int>(num(links, lc::link_event_number, i));
+      ev.type = to_index(num(links, lc::link_event_type, i));
+      ev.number = to_index(num(links, lc::link_event_number, i));
       ev.valid = true;
       if (platform::Instance* me = self()) markup_event_queue(*me, ev);
       break;  // one click answers one link of a row
@@ -214,9 +215,9 @@ RowPlacement layer_draw_row(Handle t, int row, bool full) {
   const double fade_alpha = num(t, col::fade_alpha, row);
   const double alpha_in = alpha * aalpha * fade_alpha * ov_ui_alpha;
   const double alpha_out = aalpha * std::min(1 - fade_alpha, alpha) * ov_ui_alpha;
-  const int surf = static_cast<int>(num(t, col::surf, row));
+  const int surf = to_index(num(t, col::surf, row));
   const double fade_cell = num(t, col::fade_surf, row);
-  const int fade = surface_ok(fade_cell) ? static_cast<int>(fade_cell) : -1;
+  const int fade = surface_ok(fade_cell) ? to_index(fade_cell) : -1;
 
   if (!full || num(t, col::def_script, row) == -1) {
     if (surface_ok(surf)) draw_image(surf, l, tp, w, h, dx, dy, sx, sy, rot, tint, alpha_in);

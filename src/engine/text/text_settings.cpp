@@ -7,6 +7,7 @@
 #include "engine/core/globals.hpp"
 #include "engine/core/log_record.hpp"
 #include "engine/core/lookups.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/core/tables.hpp"
 #include "engine/text/text_actions.hpp"
@@ -36,7 +37,7 @@ Handle table_of(int type) {
 
 int row_of(const Value& id, int type) {
   Value r = orvik_get_index(id, type);
-  return r.is_number() ? static_cast<int>(r.number()) : -1;
+  return r.is_number() ? to_index(r.number()) : -1;
 }
 
 // The look of a text row after a change, as a style update of the backlog.
