@@ -186,9 +186,6 @@ void room_add_start_instance(int room, int object, double x, double y) {
 void room_go(int room) {
   platform::room_goto(room);
 }
-bool surface_alive(int surface) {
-  return platform::gfx::surface_exists(surface);
-}
 void surface_release(int surface) {
   platform::gfx::surface_free(surface);
 }
