@@ -88,6 +88,26 @@ TEST_F(Options, LeavingOptionsQueueTheirBacklogLinesInCallOrder) {
   EXPECT_EQ(orvik_log_count(), 1);  // committed with the step
 }
 
+TEST_F(Options, TheCaptionSurfaceIsMadeOnceAndAgainWhenLostButNotAtLevelTwo) {
+  three_options();
+  run(2);
+  int surf = static_cast<int>(cell(options(), col::surf, option_row("a")));
+  ASSERT_TRUE(platform::gfx::surface_exists(surf));
+  EXPECT_EQ(platform::gfx::surface_get_width(surf), 200);
+  run(1);
+  EXPECT_EQ(cell(options(), col::surf, option_row("a")), surf);
+  platform::gfx::surface_force_loss_all();
+  run(1);
+  EXPECT_TRUE(platform::gfx::surface_exists(static_cast<int>(cell(options(), col::surf, option_row("a")))));
+  restart_object();
+  ov_renderlevel = 2;
+  three_options();
+  run(2);
+  EXPECT_EQ(cell(options(), col::surf, option_row("a")), -1);
+  EXPECT_EQ(cell(options(), col::ui::ui_state, option_row("a")), ui_state_idle);
+  ov_renderlevel = 0;
+}
+
 TEST_F(Options, AZeroEntryDelayCreatesTheOptionsOnTheFirstStep) {
   three_options(0, 0);
   run(1);
