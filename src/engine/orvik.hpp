@@ -33,3 +33,5 @@
 #include "engine/motion/shader.hpp"
 #include "engine/motion/effect.hpp"
 #include "engine/stage/perspective.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/audio/vox_sets.hpp"
