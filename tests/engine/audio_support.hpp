@@ -2,6 +2,7 @@
 // The stage of the audio and vox tests: the stage's script object on the `none` audio device
 // (clocks, positions, pauses and fades behave as on a real one), with test sounds made from
 // samples and a few readers of the audio and vox rows.
+#include <cmath>
 #include <string>
 #include <vector>
 
