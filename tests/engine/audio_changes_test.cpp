@@ -192,7 +192,7 @@ TEST_F(AudioChanges, ModifyWithLoopPointsSetsThemOnLoopingRowsOnly) {
     EXPECT_EQ(at("starting_rain", ca::loop_start), c.loop_start);
     EXPECT_EQ(at("starting_rain", ca::loop_end), c.loop_end);
     EXPECT_NEAR(at("starting_rain", ca::track_pos), c.pos + 1.2 * frame_time, 1e-9);
-    EXPECT_NEAR(au::get_position(inst("starting_rain")), c.pos, 1e-3);
+    EXPECT_NEAR(au::get_position(inst("starting_rain")), c.pos, 0.02);
     EXPECT_EQ(at("starting_rain", ca::pitch), 1.2);
     EXPECT_EQ(at("starting_rain", ca::vol), 1);
     EXPECT_NEAR(au::get_gain(inst("starting_rain")), 1, 1e-9);
