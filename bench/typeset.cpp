@@ -28,7 +28,7 @@ std::string paragraph() {
   const std::string tags[10] = {"[color=#BDB76B]", "[/color]",  "[pause=0.5]", "[shadow=#000000]",
                                 "[/shadow]",       "[speed=2]", "[/speed]",    "[outline=#202020]",
                                 "[/outline]",      "[pause=-1]"};
-  const std::string words = "Gregor uyandığında odası sessizdi, yağmur camda ince çizgiler çiziyordu. ";
+  const std::string words = "Selim uyandığında odası sessizdi, yağmur camda ince çizgiler çiziyordu. ";
   std::string out;
   int tag = 0;
   while (orvik::text::utf8_decode(out).size() < 900) {

@@ -19,6 +19,17 @@ int shape_of(int code) {
   if (code == cr_handpoint) return 1;
   return 0;
 }
+
+// Forgets the system cursors made so far (freeing them while SDL video is still up), so the
+// next apply makes and shows them again.
+void drop_system_cursors() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+    if (state.arrow) SDL_FreeCursor(state.arrow);
+    if (state.hand) SDL_FreeCursor(state.hand);
+  }
+  state.arrow = state.hand = nullptr;
+  state.applied_shape = -100;
+}
 }  // namespace
 
 void set_cursor(int code) {
@@ -37,8 +48,7 @@ int cursor_sprite() {
 void cursor_apply() {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
     // SDL frees its cursors when video shuts down.
-    state.applied_shape = -100;
-    state.arrow = state.hand = nullptr;
+    drop_system_cursors();
     return;
   }
   int shape = state.sprite >= 0 ? -1 : shape_of(state.code);
@@ -57,6 +67,11 @@ void cursor_apply() {
 void cursor_reset() {
   state.code = cr_default;
   state.sprite = -1;
+  drop_system_cursors();
+}
+
+void cursor_video_closing() {
+  drop_system_cursors();
 }
 
 }  // namespace platform

@@ -19,5 +19,8 @@ int cursor_sprite();  // -1 when none
 // Shows the chosen shape when a window is up; does nothing without SDL video.
 void cursor_apply();
 void cursor_reset();  // default shape, no sprite
+// ---- for the drawing device ----
+// Called before SDL video shuts down: the cursors made so far die with it.
+void cursor_video_closing();
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/utilities.hpp"
 
 namespace orvik {
@@ -57,6 +59,17 @@ TEST(Colour, RedBlueExchange) {
   EXPECT_EQ(colour_dhunfix(0x123456), 0x563412);
   EXPECT_EQ(colour_dhunfix(0x5000000 + 0x0000FF), 0xFF0000);  // bits above the 24th dropped
   EXPECT_EQ(colour_dhunfix(colour_dhunfix(0xABCDEF)), 0xABCDEF);
+}
+
+TEST(Colour, NumbersPastTheLongRangeSaturate) {
+  // Past 2^63 the colour is the largest integer's low 24 bits: white, either way round.
+  for (double c : {1e19, 1e300}) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(make_color_rgb_to_hex(c), "#FFFFFF");
+    EXPECT_EQ(colour_dhunfix(c), 0xFFFFFF);
+  }
+  EXPECT_EQ(make_color_rgb_to_hex(-1e300), "#000000");
+  EXPECT_EQ(make_color_rgb_to_hex(std::numeric_limits<double>::quiet_NaN()), "#000000");
 }
 
 TEST(Colour, DecimalToHex) {

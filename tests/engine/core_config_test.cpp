@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core_support.hpp"
@@ -203,6 +204,33 @@ TEST_F(Config, HoverSwitchesTheCursorOnlyOnAChange) {
   sys_mouse_hover(2);  // anything but 1 is "none"
   EXPECT_EQ(s->mouse_hover_check, 0);
   EXPECT_EQ(platform::cursor(), 0);
+}
+
+TEST_F(Config, CursorNumbersOutsideTheIntRangeNeitherHideNorPickASprite) {
+  platform::Instance* inst = make();
+  SelfScope self(inst);
+  orvik_object_init();
+  const std::vector<std::uint8_t> pixels(4 * 4 * 4, 255);
+  const int sprite =
+      platform::gfx::sprite_add_from_pixels(pixels.data(), 4, 4, 1, 0, 0, "spr_core_cursor_big");
+  ASSERT_GE(sprite, 0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // Set by the story directly, so nothing filters them before they are shown.
+  for (double v : {1e20, -1e20, 4294967296.0 + sprite, nan}) {
+    SCOPED_TRACE(v);
+    ov_cur_pointer = v;
+    ov_cur_default = v;
+    sys_mouse_hover(1);
+    EXPECT_EQ(platform::cursor_sprite(), -1);
+    EXPECT_NE(platform::cursor(), platform::cr_none);
+    EXPECT_NE(platform::cursor(), platform::cr_handpoint);
+    sys_mouse_hover(0);
+  }
+  ov_cur_default = nan;
+  sys_mouse_hover(1);
+  sys_mouse_hover(0);
+  EXPECT_EQ(platform::cursor(), platform::cr_default);
+  platform::gfx::sprite_delete(sprite);
 }
 
 }  // namespace

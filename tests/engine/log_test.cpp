@@ -2,6 +2,7 @@
 // the log queue and its commit and discard by the sequencer.
 #include "sequencer_story.hpp"
 
+#include <limits>
 #include <vector>
 
 #include "engine/core/columns.hpp"
@@ -69,6 +70,8 @@ TEST_F(LogTest, CommittedStepsAreNumberedFromZero) {
   EXPECT_EQ(orvik_log_get_index(1), 1);
   EXPECT_EQ(orvik_log_get_index(-1), 1);
   EXPECT_EQ(orvik_log_get_index(99), 1);
+  EXPECT_EQ(orvik_log_get_index(1e300), 1);  // past the int range: still the newest step
+  EXPECT_EQ(orvik_log_get_index(std::numeric_limits<double>::quiet_NaN()), 1);
   EXPECT_EQ(platform::grid_height(records(0)), 2);
   EXPECT_EQ(raw(0, 1), "\\ntwo");  // no speaker: the record starts with the line break
   EXPECT_EQ(platform::grid_get(records(0), col::col1, 0), Value(16777215));

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/core/jumps.hpp"
 #include "engine/core/save_file.hpp"
@@ -207,7 +208,26 @@ TEST_F(SaveTest, FilesThatHoldNoValidSaveAreRefusedWithNothingChanged) {
     map_with_text_event = "[engine]\ndata=" + platform::map_write(m) + "\n";
     platform::map_destroy(m);
   }
+  // Numbers beyond the int range, or NaN, where a room or an object is read.
+  auto map_with = [](const char* key, double v) {
+    platform::Handle m = platform::map_create();
+    platform::map_replace(m, Value("room"), Value(platform::room_current()));
+    platform::map_replace(m, Value("event"), Value(1));
+    platform::map_replace(m, Value(key), Value(v));
+    std::string text = "[engine]\ndata=" + platform::map_write(m) + "\n";
+    platform::map_destroy(m);
+    return text;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
+      {"room far beyond the int range", "[engine]\nroom=1e300\nevent=1\n"},
+      {"room just past the int range", "[engine]\nroom=4294967296\nevent=1\n"},
+      {"room that is NaN", "[engine]\nroom=nan\nevent=1\n"},
+      {"room that is minus infinity", "[engine]\nroom=-inf\nevent=1\n"},
+      {"map form with a huge room", map_with("room", 1e300)},
+      {"map form with a NaN room", map_with("room", nan)},
+      {"map form with a huge object", map_with("object", 1e300)},
+      {"map form with a NaN object", map_with("object", nan)},
       {"record that does not parse", "[engine]\ndata=not a map\n"},
       {"room that does not exist", "[engine]\nroom=9999\nevent=1\n"},
       {"room that is no number", "[engine]\nroom=first\nevent=1\n"},

@@ -2,7 +2,10 @@
 // marks, labels, completion per action slot and the rebuild checks.
 #include "sequencer_story.hpp"
 
+#include <limits>
+
 #include "engine/core/columns.hpp"
+#include "engine/core/jumps.hpp"
 #include "engine/core/tables.hpp"
 #include "platform/gfx/device.hpp"
 #include "platform/runtime/views.hpp"
@@ -230,6 +233,22 @@ TEST_F(SequencerTest, LabelsAndQueries) {
   EXPECT_EQ(orvik_event_get_label(2), "x");
   EXPECT_EQ(orvik_event_get_label(1), "x");
   EXPECT_EQ(orvik_event_get_read(2), 0);
+  // Numbers from the story beyond the int range: the current event's label, nothing read.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (double v : {1e300, -1e300, nan}) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(orvik_event_get_label(v), "intro");
+    EXPECT_EQ(orvik_event_get_read(v), 0);
+  }
+  sys_action_skip(nan);
+  EXPECT_EQ(sys_action_skip(), 0);
+  sys_action_skip(1e300);
+  EXPECT_EQ(sys_action_skip(), 1);
+  sys_action_skip(0);
+  sys_event_skip(1e300);  // a skip to the end, not a negative index
+  EXPECT_EQ(sys_event_skip(), 1);
+  sys_event_skip(-1);
+  EXPECT_EQ(sys_event_skip(), 0);
   a->s().event_label.reset();  // as after a clear
   EXPECT_EQ(orvik_event_get_label(), "");
   EXPECT_EQ(orvik_event_get_index(platform::Value("x")), 0);
@@ -344,6 +363,83 @@ TEST_F(SequencerTest, AMissingTableIsRebuiltOnce) {
   h.run(20);
   EXPECT_EQ(first.skip_starts, 1);
   EXPECT_EQ(second.starts, 2);
+}
+
+// A rebuild asked for while a jump runs is refused; the checks must ask again once it ends.
+TEST_F(SequencerTest, ARebuildRefusedDuringAJumpIsAskedForAgain) {
+  Probe first, second;
+  StoryA::blocks = [&](StoryA&) {
+    if (orvik_event()) count(first);
+    if (orvik_event()) count(second, 1000);
+  };
+  StoryA* a = make_a();
+  h.run(3);
+  ASSERT_EQ(a->s().event_current, 1);
+  sys_read_skip(1);  // a skip to the first unread event running somewhere
+  platform::grid_destroy(a->s().ds_text);
+  h.run(3);
+  EXPECT_FALSE(platform::grid_exists(a->s().ds_text));
+  EXPECT_EQ(first.skip_starts, 0);
+  sys_read_skip(0);
+  h.run(2);
+  EXPECT_TRUE(platform::grid_exists(a->s().ds_text));
+  EXPECT_EQ(first.skip_starts, 1);
+  EXPECT_EQ(a->s().event_current, 1);
+}
+
+// One object clears itself in the middle of its skip to the first unread event; the other
+// still rebuilds and jumps.
+TEST_F(SequencerTest, AnObjectClearedInItsSkipToUnreadFreesTheOthers) {
+  Probe first, second;
+  StoryA::blocks = [&](StoryA&) {
+    if (orvik_event()) count(first);
+    if (orvik_event()) count(second, 1000);
+  };
+  Probe b0, b1, b2;
+  bool cleared = false;
+  story::StoryB::blocks = [&](story::StoryB&) {
+    if (cleared) return;
+    if (orvik_event()) count(b0, 60);
+    if (orvik_event()) {
+      if (sys_event_skip() == 1 && sys_read_skip() == 1) {
+        cleared = true;
+        orvik_object_clear(1);
+        return;
+      }
+      count(b1);
+    }
+    if (orvik_event()) count(b2, 1000);
+    if (orvik_event()) {
+    }
+  };
+  StoryA* a = make_a();
+  auto* b = platform::instance_create<story::StoryB>(0, 0);
+  while (b->s().event_current < 2 && h.frame() < 500) h.run(1);  // B's events 0 to 2 read
+  {
+    SelfScope scope(b);
+    orvik_goto(0, *b, 0);
+  }
+  h.run(1);
+  ASSERT_EQ(b->s().event_current, 0);
+  {
+    SelfScope scope(b);
+    orvik_goto_unread();
+  }
+  h.run(2);
+  ASSERT_TRUE(cleared);
+  EXPECT_FALSE(b->alive());
+  EXPECT_EQ(ov_event_skip_read, 0);
+
+  ASSERT_EQ(a->s().event_current, 1);
+  platform::grid_destroy(a->s().ds_text);
+  h.run(2);
+  EXPECT_TRUE(platform::grid_exists(a->s().ds_text));
+  EXPECT_EQ(first.skip_starts, 1);
+  {
+    SelfScope scope(a);
+    orvik_goto(0);
+  }
+  EXPECT_EQ(a->s().event_skip_id, 0);  // accepted
 }
 
 TEST_F(SequencerTest, WindowResizeIsSeenByWidthAndHeight) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/numbers.hpp"
 #include "engine/core/seq_context.hpp"
 
 namespace orvik {
@@ -80,7 +81,7 @@ int sys_action_skip() {
 
 void sys_action_skip(double flag) {
   ScriptState* s = self_state();
-  if (s) s->action_skip = std::clamp(flag, 0.0, 1.0);
+  if (s) s->action_skip = std::clamp(to_index(flag), 0, 1);
 }
 
 int sys_event_skip() {
@@ -92,7 +93,7 @@ void sys_event_skip(double target) {
   ScriptState* s = self_state();
   if (!s) return;
   bool was_running = s->event_skip >= 0;
-  s->event_skip = static_cast<int>(std::max(-1.0, std::floor(target)));
+  s->event_skip = std::max(-1, to_index(std::floor(target)));
   if (target < 0) {
     s->event_skip_perform = 1;
     // Ending a running jump where it stands (an option block stopping a skip to the first

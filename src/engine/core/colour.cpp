@@ -24,7 +24,8 @@ void put_byte(std::string& out, int byte) {
 
 std::uint32_t low24(double colour) {
   if (!std::isfinite(colour)) return 0;
-  return static_cast<std::uint32_t>(static_cast<long long>(colour)) & 0xFFFFFFu;
+  // Saturating: a finite number past 2^63 has no plain conversion.
+  return static_cast<std::uint32_t>(platform::Value(colour).integer()) & 0xFFFFFFu;
 }
 
 }  // namespace

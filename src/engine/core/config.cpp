@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/globals.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
 #include "platform/cursor.hpp"
 #include "platform/gfx/device.hpp"
@@ -17,16 +18,16 @@ namespace orvik {
 namespace {
 
 bool is_sprite(double v) {
-  return std::isfinite(v) && v >= 0 && v == std::floor(v) &&
-         platform::gfx::sprite_exists(static_cast<int>(v));
+  return std::isfinite(v) && v >= 0 && v == std::floor(v) && platform::gfx::sprite_exists(to_index(v));
 }
 
 void apply_cursor(double v) {
   if (is_sprite(v)) {
-    platform::set_cursor_sprite(static_cast<int>(v));
+    platform::set_cursor_sprite(to_index(v));
     platform::set_cursor(platform::cr_none);
   } else {
-    platform::set_cursor(static_cast<int>(v));
+    // NaN names no shape: the arrow, as any unknown code gives.
+    platform::set_cursor(std::isnan(v) ? platform::cr_default : to_index(v));
     platform::set_cursor_sprite(-1);
   }
 }
@@ -122,12 +123,12 @@ void orvik_set_scale(double view) {
   if (std::isnan(view)) return;
   dp_scale_view = std::min(view, 7.0);
   if (dp_scale_view < 0) return;
-  const platform::View v = platform::view_get(static_cast<int>(dp_scale_view));
+  const platform::View v = platform::view_get(to_index(dp_scale_view));
   dp_width = v.w;
   dp_height = v.h;
   dp_width_init = dp_width_previous = dp_width;
   dp_height_init = dp_height_previous = dp_height;
-  platform::display_set_gui_size(static_cast<int>(dp_width), static_cast<int>(dp_height));
+  platform::display_set_gui_size(to_index(dp_width), to_index(dp_height));
 }
 
 void orvik_set_cursor(double default_cursor, double pointer_cursor) {

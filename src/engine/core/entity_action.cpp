@@ -8,6 +8,7 @@
 #include "engine/core/actions.hpp"
 #include "engine/core/columns.hpp"
 #include "engine/core/globals.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/motion/easing.hpp"
 #include "engine/motion/scaling.hpp"
@@ -116,8 +117,8 @@ Handle TableSlot::get() const {
   int row = platform::grid_find_row(owner, owner_row_id);
   if (row < 0) return -1;
   Value v = grid_get(owner, owner_column, row);
-  if (!v.is_number() || !platform::grid_exists(static_cast<Handle>(v.number()))) return -1;
-  return static_cast<Handle>(v.number());
+  if (!v.is_number() || !platform::grid_exists(to_index(v.number()))) return -1;
+  return to_index(v.number());
 }
 
 void TableSlot::set(Handle table) const {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log_record.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/seq_context.hpp"
 
 namespace orvik {
@@ -74,7 +75,7 @@ void sys_goto(platform::Instance& caller, const platform::Value& target, const d
     request_on(*s, target, perform);
     return;
   }
-  int type = static_cast<int>(*object);
+  int type = to_index(*object);
   if (platform::is_instance_id(*object) || !platform::object_exists(type)) return;
   platform::Instance* made = platform::instance_create(caller.x, caller.y, caller.depth, type);
   if (made) {

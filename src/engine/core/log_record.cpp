@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/numbers.hpp"
 #include "engine/core/seq_context.hpp"
 #include "platform/system.hpp"
 
@@ -53,10 +54,9 @@ void free_record_table(platform::Handle records) {
   if (!platform::grid_exists(records)) return;
   int h = platform::grid_height(records);
   for (int r = 0; r < h; ++r) {
-    int surf = static_cast<int>(platform::grid_get(records, col::surf, r).number());
-    if (surf > 0 && surface_alive(surf)) surface_release(surf);
-    platform::Handle widths =
-        static_cast<platform::Handle>(platform::grid_get(records, lt::line_widths, r).number());
+    int surf = to_index(platform::grid_get(records, col::surf, r).number());
+    if (surf > 0) surface_release(surf);  // a lost surface too: it still holds its slot
+    platform::Handle widths = to_index(platform::grid_get(records, lt::line_widths, r).number());
     if (widths > 0 && platform::list_exists(widths)) platform::list_destroy(widths);
   }
   platform::grid_destroy(records);
@@ -67,18 +67,16 @@ void free_backlog_tables() {
   if (platform::grid_exists(ds_log)) {
     int h = platform::grid_height(ds_log);
     for (int r = 0; r < h; ++r) {
-      free_record_table(
-          static_cast<platform::Handle>(platform::grid_get(ds_log, bl::log_text_grid, r).number()));
+      free_record_table(to_index(platform::grid_get(ds_log, bl::log_text_grid, r).number()));
     }
     platform::grid_destroy(ds_log);
   }
   ds_log = -1;
   if (platform::grid_exists(ds_log_queue)) {
-    platform::Handle q = static_cast<platform::Handle>(
-        platform::grid_get(ds_log_queue, col::replay::replay_queue, 0).number());
+    platform::Handle q = to_index(platform::grid_get(ds_log_queue, col::replay::replay_queue, 0).number());
     if (q > 0 && platform::queue_exists(q)) {
       if (!platform::queue_empty(q)) {
-        int sound = static_cast<int>(platform::queue_head(q).number());
+        int sound = to_index(platform::queue_head(q).number());
         sound_rewind_and_stop(sound);
       }
       platform::queue_destroy(q);
@@ -89,8 +87,8 @@ void free_backlog_tables() {
   if (platform::grid_exists(ds_log_button)) {
     int h = platform::grid_height(ds_log_button);
     for (int r = 0; r < h; ++r) {
-      int surf = static_cast<int>(platform::grid_get(ds_log_button, col::surf, r).number());
-      if (surf > 0 && surface_alive(surf)) surface_release(surf);
+      int surf = to_index(platform::grid_get(ds_log_button, col::surf, r).number());
+      if (surf > 0) surface_release(surf);
     }
     platform::grid_destroy(ds_log_button);
   }
@@ -138,8 +136,7 @@ void add_record(const Record& rec) {
   }
 
   if (rec.data.is_text()) {
-    platform::Handle records =
-        static_cast<platform::Handle>(platform::grid_get(ds_log, bl::log_text_grid, step).number());
+    platform::Handle records = to_index(platform::grid_get(ds_log, bl::log_text_grid, step).number());
     if (!platform::grid_exists(records)) {
       records = platform::grid_create(lt::width, 0);
       platform::grid_set(ds_log, bl::log_text_grid, step, records);
@@ -170,17 +167,15 @@ void add_record(const Record& rec) {
     platform::grid_set(records, lt::halign, r, full ? rec.align : platform::Value(0));
     platform::grid_set(records, lt::lineheight, r, full ? rec.height : platform::Value(ov_lineheight_text));
     platform::grid_set(records, lt::line_widths, r, -1);
-  } else if (rec.data.is_number() && rec.data.number() != -4 &&
-             sound_valid(static_cast<int>(rec.data.number()))) {
+  } else if (rec.data.is_number() && rec.data.number() != -4 && sound_valid(to_index(rec.data.number()))) {
     std::string clips = platform::grid_get(ds_log, bl::log_clips, step).text();
-    clips += sound_name(static_cast<int>(rec.data.number()));
+    clips += sound_name(to_index(rec.data.number()));
     clips += "|";
     platform::grid_set(ds_log, bl::log_clips, step, clips);
   }
 
   if (platform::grid_height(ds_log) > ov_log_max) {
-    free_record_table(
-        static_cast<platform::Handle>(platform::grid_get(ds_log, bl::log_text_grid, 0).number()));
+    free_record_table(to_index(platform::grid_get(ds_log, bl::log_text_grid, 0).number()));
     platform::grid_delete_row(ds_log, 0);
   }
 }
@@ -189,8 +184,7 @@ void apply_style_update(platform::Handle queue, int row) {
   if (!platform::grid_exists(ds_log) || platform::grid_width(queue) < lq::width) return;
   int step = find_step(platform::grid_get(queue, lq::qindex, row).number());
   if (step < 0) return;
-  platform::Handle records =
-      static_cast<platform::Handle>(platform::grid_get(ds_log, bl::log_text_grid, step).number());
+  platform::Handle records = to_index(platform::grid_get(ds_log, bl::log_text_grid, step).number());
   if (!platform::grid_exists(records)) return;
   platform::Value name = platform::grid_get(queue, lq::qname, row);
   for (int r = platform::grid_height(records) - 1; r >= 0; --r) {
@@ -272,7 +266,7 @@ bool LogObjectState::set_var(std::string_view name, const platform::Value& v) {
   if (!f) return false;
   if (f->number) this->*(f->number) = v.number();
   if (f->value) this->*(f->value) = v;
-  if (f->flag) this->*(f->flag) = static_cast<int>(v.number());
+  if (f->flag) this->*(f->flag) = to_index(v.number());
   if (f->engine) this->*(f->engine) = v.number();
   return true;
 }
@@ -366,8 +360,8 @@ int orvik_log_get_index(double n) {
   if (!platform::grid_exists(ds_log)) return -1;
   int h = platform::grid_height(ds_log);
   if (h == 0) return -1;
-  int row = n >= 0 ? std::min(static_cast<int>(n), h - 1) : h - 1;
-  return static_cast<int>(platform::grid_get(ds_log, bl::log_index, row).number());
+  int row = n >= 0 ? std::min(to_index(n), h - 1) : h - 1;
+  return to_index(platform::grid_get(ds_log, bl::log_index, row).number());
 }
 
 std::string sys_log_get_style(const platform::Value& name) {
@@ -376,7 +370,7 @@ std::string sys_log_get_style(const platform::Value& name) {
   auto key = [&](const char* suffix) { return platform::Value(base + suffix); };
   std::string open, close;
   if (platform::map_has(ds_style, key("_font"))) {
-    open += "[font=" + font_name(static_cast<int>(platform::map_find(ds_style, key("_font")).number())) + "]";
+    open += "[font=" + font_name(to_index(platform::map_find(ds_style, key("_font")).number())) + "]";
     close = "[/font]" + close;
   }
   if (platform::map_has(ds_style, key("_c1"))) {

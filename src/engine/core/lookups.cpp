@@ -5,6 +5,7 @@
 
 #include "engine/core/columns.hpp"
 #include "engine/core/globals.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/core/tables.hpp"
 
@@ -65,7 +66,7 @@ int rows_of(Handle t) {
 Handle attachments_of(Handle characters, int char_row) {
   const Value v = platform::grid_get(characters, col::character::attach_grid, char_row);
   if (!v.is_number()) return -1;
-  const auto h = static_cast<Handle>(v.integer());
+  const Handle h = to_index(v.number());
   return h > 0 && platform::grid_exists(h) ? h : -1;
 }
 

@@ -1,5 +1,6 @@
 // Freeing what a table row owns: surfaces, grids, lists and playing sounds.
 #include "engine/core/columns.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/tables.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/gfx/surfaces.hpp"
@@ -13,14 +14,14 @@ using platform::Handle;
 int handle_in(Handle table, int column, int row) {
   const platform::Value v = platform::grid_get(table, column, row);
   if (!v.is_number()) return -1;
-  const long long h = v.integer();
-  return h > 0 ? static_cast<int>(h) : -1;
+  const int h = to_index(v.number());
+  return h > 0 ? h : -1;
 }
 
 void release(Owned what, int h) {
   switch (what) {
     case Owned::surface:
-      if (platform::gfx::surface_exists(h)) platform::gfx::surface_free(h);
+      platform::gfx::surface_free(h);  // a lost surface too: it still holds its slot
       break;
     case Owned::grid:
       if (platform::grid_exists(h)) platform::grid_destroy(h);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/jumps.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/seq_context.hpp"
 #include "platform/files.hpp"
 #include "platform/ini.hpp"
@@ -109,7 +110,7 @@ Record defaults() {
 }
 
 bool finish_check(const Record& r) {
-  return room_exists_now(static_cast<int>(r.room)) && platform::object_exists(r.object) &&
+  return room_exists_now(to_index(r.room)) && platform::object_exists(r.object) &&
          map_text_valid(r.options) && map_text_valid(r.read) && map_text_valid(r.style);
 }
 
@@ -132,7 +133,7 @@ std::optional<Record> record_from_map(platform::Handle m) {
   } else if (ov.is_number()) {
     object = ov.number();
   }
-  r.object = static_cast<int>(object);
+  r.object = to_index(object);
   bool room_ok = num("room", r.room);
   num("x", r.x);
   num("y", r.y);
@@ -291,7 +292,7 @@ int orvik_file_load(std::string_view file) {
   ov_lang_audio = sys_lang_from_save(r->lang_audio);
   restore_map(ds_read, r->read);
   platform::Instance* me = self();
-  orvik_room_goto(static_cast<int>(r->room), platform::Value(r->event), r->object);
+  orvik_room_goto(to_index(r->room), platform::Value(r->event), r->object);
   if (me && me->alive()) release_and_clear(*me, true);
   return 1;
 }
@@ -303,7 +304,7 @@ platform::Value orvik_file_load_map(const platform::Value& file_or_map) {
     restore_story_maps(*r);
     return platform::Value(record_to_map(*r));
   }
-  platform::Handle m = static_cast<platform::Handle>(file_or_map.number());
+  platform::Handle m = to_index(file_or_map.number());
   if (!file_or_map.is_number() || !platform::map_exists(m)) return platform::Value();
   std::optional<Record> r = record_from_map(m);
   if (!r) return platform::Value();

@@ -2,6 +2,7 @@
 
 #include "engine/console/console.hpp"
 #include "engine/core/config.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/object.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/gfx/device.hpp"
@@ -50,7 +51,7 @@ bool even_kind(int kind) {
 }
 
 int cell_int(platform::Handle t, int c, int r) {
-  return static_cast<int>(platform::grid_get(t, c, r).number());
+  return to_index(platform::grid_get(t, c, r).number());
 }
 
 void stop_sound(platform::Handle t, int c, int r) {
@@ -184,9 +185,6 @@ void room_add_start_instance(int room, int object, double x, double y) {
 }
 void room_go(int room) {
   platform::room_goto(room);
-}
-bool surface_alive(int surface) {
-  return platform::gfx::surface_exists(surface);
 }
 void surface_release(int surface) {
   platform::gfx::surface_free(surface);

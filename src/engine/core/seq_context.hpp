@@ -58,7 +58,6 @@ int current_room();
 bool room_exists_now(int room);
 void room_add_start_instance(int room, int object, double x, double y);
 void room_go(int room);
-bool surface_alive(int surface);
 void surface_release(int surface);
 bool sound_valid(int sound);
 std::string sound_name(int sound);

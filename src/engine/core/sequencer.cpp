@@ -9,6 +9,7 @@
 #include "engine/core/config.hpp"
 #include "engine/core/jumps.hpp"
 #include "engine/core/log_record.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/seq_context.hpp"
 
@@ -70,8 +71,8 @@ bool window_check(ScriptState& s) {
   if (w <= 32 || h <= 32) return false;
   if (w != dp_width_previous || h != dp_height_previous) {
     dp_height = dp_width * h / w;
-    view_set_camera_size(static_cast<int>(dp_scale_view), dp_width, dp_height);
-    view_set_port_size(static_cast<int>(dp_scale_view), w, h);
+    view_set_camera_size(to_index(dp_scale_view), dp_width, dp_height);
+    view_set_port_size(to_index(dp_scale_view), w, h);
     if (platform::grid_exists(s.ds_perspective) && platform::grid_height(s.ds_perspective) > 0) {
       platform::grid_set(s.ds_perspective, col::persp::persp_width, 0, w);
       platform::grid_set(s.ds_perspective, col::persp::persp_height, 0, h);
@@ -80,8 +81,8 @@ bool window_check(ScriptState& s) {
     dp_height_previous = h;
     refresh = true;
   }
-  int w2 = static_cast<int>(std::min<double>(dp_width, w));
-  int h2 = static_cast<int>(std::min<double>(dp_height, h));
+  int w2 = to_index(std::min<double>(dp_width, w));
+  int h2 = to_index(std::min<double>(dp_height, h));
   app_surface_fit(w2, h2);
   return refresh;
 }
@@ -97,7 +98,10 @@ void start_jump(platform::Instance& me, ScriptState& s) {
       bool had_labels = s.event_label.has_value();
       std::vector<platform::Value> labels;
       if (had_labels) labels = *s.event_label;
+      // The replay is part of the running skip: the clear keeps a skip to the first unread event.
+      const double skip_read = ov_event_skip_read;
       object_replay_reset(me);
+      ov_event_skip_read = skip_read;
       ScriptState* fresh = script_state(me);
       if (!fresh) return;
       ScriptState& n = *fresh;
@@ -171,6 +175,9 @@ int draw_hold_count() {
 void sys_sequencer_cleared(ScriptState& s) {
   s.seq.drawing.release();
   s.seq.refresh_pending = false;
+  // A skip to the first unread event ends with the object running it; left set, it would
+  // refuse every other object's jumps.
+  if (s.event_skip >= 0) ov_event_skip_read = 0;
 }
 
 std::string sys_read_key(const std::string& object_name, int index) {
@@ -205,7 +212,8 @@ void orvik_event_set_target() {
       // Always performed: only a replay rebuilds the tables.
       const double perform = 1;
       sys_goto(*me, platform::Value(s.event_current), nullptr, &perform);
-      s.seq.refresh_pending = true;
+      // Refused while a jump runs: the checks stay on and ask again next Step.
+      s.seq.refresh_pending = s.event_skip_id != -1;
       return;
     }
   }
@@ -441,7 +449,7 @@ std::string orvik_event_get_label(double index) {
   ScriptState* s = self_state();
   if (!s || !s->event_label) return "";
   int count = static_cast<int>(s->event_count);
-  int i = static_cast<int>(index);
+  int i = to_index(index);
   if (!(index >= 0 && index < count))
     i = std::clamp(static_cast<int>(s->event_current), 0, std::max(0, count - 1));
   if (i < 0 || i >= static_cast<int>(s->event_label->size())) return "";
@@ -456,7 +464,7 @@ int orvik_event_get_read() {
 int orvik_event_get_read(double index) {
   platform::Instance* me = self();
   if (!me || !platform::map_exists(ds_read)) return 0;
-  return read_mark_exists(sys_read_key(object_name_of(*me), static_cast<int>(index))) ? 1 : 0;
+  return read_mark_exists(sys_read_key(object_name_of(*me), to_index(index))) ? 1 : 0;
 }
 
 }  // namespace orvik

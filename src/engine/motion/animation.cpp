@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/core/columns.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/motion/easing.hpp"
 #include "engine/motion/motion_actions.hpp"
@@ -103,8 +104,8 @@ void write_current(Handle t, int row, AnimRow kind, double f) {
   const std::array<double, 4> targets{o.anim_col1, o.anim_col2, o.anim_col3, o.anim_col4};
   const auto& to = animated_colours(kind);
   for (int i = 0; i < 4; ++i) {
-    int a = static_cast<int>(cell(t, colour_starts[i], row));
-    set_cell(t, to[i], row, platform::gfx::merge_colour(a, static_cast<int>(targets[i]), tc));
+    int a = to_index(cell(t, colour_starts[i], row));
+    set_cell(t, to[i], row, platform::gfx::merge_colour(a, to_index(targets[i]), tc));
   }
 }
 
@@ -172,7 +173,7 @@ int sys_anim_perform_ext(Handle t, int row, AnimRow kind, const MotionClock& clo
   int n = 1;
   double length = cell(t, col::anim_duration, row);
   if (!returning) {
-    keyframe_run(script, static_cast<int>(cell(t, col::anim_keyframe, row)));
+    keyframe_run(script, to_index(cell(t, col::anim_keyframe, row)));
     KeyframeVars& k = keyframe_vars();
     k.keyframe_count = k.keyframe_id;
     n = k.keyframe_count + 1;
@@ -197,7 +198,7 @@ int sys_anim_perform_ext(Handle t, int row, AnimRow kind, const MotionClock& clo
     if (time > length) {
       starts_from_current(t, row, kind);
       set_cell(t, col::anim_time, row, 0);
-      const int keyframe = static_cast<int>(cell(t, col::anim_keyframe, row));
+      const int keyframe = to_index(cell(t, col::anim_keyframe, row));
       if (keyframe != last) {
         set_cell(t, col::anim_keyframe, row, keyframe + step);
       } else if (cell(t, col::anim_loop, row) == 1) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/columns.hpp"
 #include "engine/core/globals.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/motion/easing.hpp"
 #include "engine/motion/motion_actions.hpp"
@@ -62,7 +63,7 @@ void mesh_size(Handle t, int row, Handle g, int& w, int& h) {
 void finish(Handle t, int row) {
   set_cell(t, col::def_script, row, -1);
   int s = cell_handle(t, col::def_surf, row);
-  if (s >= 0 && gfx::surface_exists(s)) gfx::surface_free(s);
+  if (s > 0) gfx::surface_free(s);  // a lost surface too: it still holds its slot
   set_cell(t, col::def_surf, row, -1);
   Handle g = point_grid(t, row);
   if (g > 0) platform::grid_destroy(g);
@@ -180,7 +181,7 @@ int sys_deform_perform_ext(Handle t, int row, DeformRow kind, const MotionClock&
   int n = 1;
   double length = cell(t, col::def_duration, row);
   if (!returning) {
-    keyframe_run(script, static_cast<int>(cell(t, col::def_keyframe, row)));
+    keyframe_run(script, to_index(cell(t, col::def_keyframe, row)));
     KeyframeVars& k = keyframe_vars();
     k.keyframe_count = k.keyframe_id;
     n = k.keyframe_count + 1;
@@ -207,7 +208,7 @@ int sys_deform_perform_ext(Handle t, int row, DeformRow kind, const MotionClock&
     if (time > length) {
       starts_from_current(g);
       set_cell(t, col::def_time, row, 0);
-      const int keyframe = static_cast<int>(cell(t, col::def_keyframe, row));
+      const int keyframe = to_index(cell(t, col::def_keyframe, row));
       if (keyframe != last) {
         set_cell(t, col::def_keyframe, row, keyframe + step);
       } else if (cell(t, col::def_loop, row) == 1) {
@@ -320,6 +321,7 @@ int sys_deform_surface(Handle t, int row, int column, int width, int height) {
       gfx::surface_resize(s, width, height);
     return s;
   }
+  if (s > 0) gfx::surface_free(s);  // lost: it still holds its slot
   s = gfx::surface_create(width, height);
   set_cell(t, column, row, s);
   return s;

@@ -6,6 +6,7 @@
 #include "engine/core/actions.hpp"
 #include "engine/core/columns.hpp"
 #include "engine/core/globals.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/core/tables.hpp"
 #include "engine/core/utilities.hpp"
@@ -151,7 +152,7 @@ int sys_effect_perform_ext(Handle& t, int row, double x, double y, const EffectF
   double length = cell(t, ef::ef_duration, row);
   if (!resting) {
     if (has_script) {
-      keyframe_run(script, static_cast<int>(cell(t, ef::ef_keyframe, row)));
+      keyframe_run(script, to_index(cell(t, ef::ef_keyframe, row)));
       k.keyframe_count = k.keyframe_id;
       // A script without blocks gives no segment: the effect ends at once.
       if (k.keyframe_count < 0) {
@@ -183,7 +184,7 @@ int sys_effect_perform_ext(Handle& t, int row, double x, double y, const EffectF
         platform::grid_set(g, col::ef_value::value_start, i, o.ef_var[static_cast<std::size_t>(i)]);
       }
       set_cell(t, ef::ef_time, row, 0);
-      const int keyframe = static_cast<int>(cell(t, ef::ef_keyframe, row));
+      const int keyframe = to_index(cell(t, ef::ef_keyframe, row));
       if (keyframe != last) {
         set_cell(t, ef::ef_keyframe, row, keyframe + step);
       } else if (cell(t, ef::ef_loop, row) == 1) {
@@ -338,9 +339,8 @@ void ef_scrn_shake() {
   for (const auto& p : offsets) keyframe_pair(p[0] * k.input_width, p[1] * k.input_height, ease_linear);
   if (effect() && !gfx::window_fullscreen()) {
     const EffectOutputs& o = effect_outputs();
-    gfx::window_set_position(
-        static_cast<int>(gfx::display_width() / 2.0 - k.input_width / 2 + o.number(0)),
-        static_cast<int>(gfx::display_height() / 2.0 - k.input_height / 2 + o.number(1)));
+    gfx::window_set_position(to_index(gfx::display_width() / 2.0 - k.input_width / 2 + o.number(0)),
+                             to_index(gfx::display_height() / 2.0 - k.input_height / 2 + o.number(1)));
   }
 }
 

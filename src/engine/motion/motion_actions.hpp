@@ -4,6 +4,7 @@
 // down) and complete at once, whether or not a row was found.
 #include "engine/core/entity_action.hpp"
 #include "engine/core/lookups.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
 #include "platform/value.hpp"
 
@@ -25,7 +26,7 @@ void motion_rows_at_once(const EntityKind& kind, const platform::Value& id, Fn&&
 // The attachments of one character; a missing character addresses nothing.
 inline EntityKind motion_attach_kind(const platform::Value& character) {
   platform::Value row = orvik_get_index(character, orvik_type_char);
-  return entity_kind_attach(row.is_number() ? static_cast<int>(row.number()) : -1);
+  return entity_kind_attach(row.is_number() ? to_index(row.number()) : -1);
 }
 
 // The perspective row as an entity kind, so its actions follow the same shape.

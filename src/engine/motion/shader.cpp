@@ -6,6 +6,7 @@
 #include "engine/core/entity_action.hpp"
 #include "engine/core/globals.hpp"
 #include "engine/core/lookups.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/motion/motion_actions.hpp"
 #include "engine/motion/motion_clock.hpp"
@@ -70,8 +71,8 @@ bool setter_row(const Value& id, int type, const Value& parent, std::string_view
   Value table = orvik_get_struct(id, type, parent);
   Value row = orvik_get_index(id, type, parent);
   if (!table.is_number() || !row.is_number()) return false;
-  const Handle t = static_cast<Handle>(table.number());
-  const int r = static_cast<int>(row.number());
+  const Handle t = to_index(table.number());
+  const int r = to_index(row.number());
   if (!row_ok(t, r) || sys_shader_exists(cell(t, col::shader, r)) != 1) return false;
   grid = uniform_grid(t, column, r);
   if (grid < 0) {

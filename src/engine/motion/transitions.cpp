@@ -7,6 +7,7 @@
 
 #include "engine/core/actions.hpp"
 #include "engine/core/columns.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/motion/easing.hpp"
 #include "engine/motion/keyframes.hpp"
@@ -131,7 +132,7 @@ int sys_trans_perform_at(Handle table, int row, double ease, double time_frame, 
   bool playable = keyframe_script_exists(script);
   double segment = duration;
   if (playable) {
-    keyframe_run(script, static_cast<int>(keyframe_index));
+    keyframe_run(script, to_index(keyframe_index));
     k.keyframe_count = k.keyframe_id;
     segment = duration / (k.keyframe_count + 1);
   }

@@ -53,7 +53,7 @@ void write_values(Handle t, int row, const std::array<double, 7>& v) {
 
 void free_cell_surface(Handle t, int column, int row) {
   int s = cell_handle(t, column, row);
-  if (s >= 0 && gfx::surface_exists(s)) gfx::surface_free(s);
+  if (s > 0) gfx::surface_free(s);  // a lost surface too: it still holds its slot
   set_cell(t, column, row, -1);
 }
 
@@ -107,6 +107,7 @@ void orvik_perspective_replace(double x, double y, double xoffset, double yoffse
     if (!surface_ok(t, pc::snap_surf, row, snap)) {
       const int app = gfx::application_surface();
       const int w = std::max(1, gfx::surface_get_width(app)), h = std::max(1, gfx::surface_get_height(app));
+      if (snap > 0) gfx::surface_free(snap);  // lost
       set_cell(t, pc::snap_surf, row, gfx::surface_create(w, h));
     }
     set_cell(t, pc::snap_alpha, row, 1);
@@ -152,6 +153,7 @@ void sys_layer_draw_perspective() {
     bool draw = true;
     const int w = std::max(1, gfx::surface_get_width(app)), h = std::max(1, gfx::surface_get_height(app));
     if (!surface_ok(t, pc::shader_surf, 0, pass)) {
+      if (pass > 0) gfx::surface_free(pass);  // lost
       pass = gfx::surface_create(w, h);
       set_cell(t, pc::shader_surf, 0, pass);
       draw = false;

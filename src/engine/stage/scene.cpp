@@ -6,6 +6,7 @@
 #include "engine/core/columns.hpp"
 #include "engine/core/entity_action.hpp"
 #include "engine/core/globals.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/motion/scaling.hpp"
 #include "platform/gfx/sprites.hpp"
 #include "platform/gfx/surfaces.hpp"
@@ -43,8 +44,8 @@ int create_row(EntityAction& a, const Value& id, int sprite, double x, double y,
 }
 
 void free_surface_cell(Handle t, int c, int r) {
-  int surface = static_cast<int>(num(t, c, r));
-  if (surface >= 0 && gfx::surface_exists(surface)) gfx::surface_free(surface);
+  int surface = to_index(num(t, c, r));
+  if (surface > 0) gfx::surface_free(surface);  // a lost surface too: it still holds its slot
   grid_set(t, c, r, -1);
 }
 
@@ -62,15 +63,16 @@ void replace(const Value& id, const ReplaceArgs& r) {
     if (!entity_target_name(a, id)) return;
     Handle t = a.table();
     int row = entity_target_row(a, 0);
-    int surf = static_cast<int>(num(t, col::surf, row));
+    int surf = to_index(num(t, col::surf, row));
     if (surf >= 0 && gfx::surface_exists(surf)) {
-      int w = std::max(1, static_cast<int>(num(t, col::width, row)));
-      int h = std::max(1, static_cast<int>(num(t, col::height, row)));
-      int fade = static_cast<int>(num(t, col::fade_surf, row));
+      int w = std::max(1, to_index(num(t, col::width, row)));
+      int h = std::max(1, to_index(num(t, col::height, row)));
+      int fade = to_index(num(t, col::fade_surf, row));
       if (fade >= 0 && gfx::surface_exists(fade)) {
         if (gfx::surface_get_width(fade) != w || gfx::surface_get_height(fade) != h)
           gfx::surface_resize(fade, w, h);
       } else {
+        if (fade > 0) gfx::surface_free(fade);  // lost
         fade = gfx::surface_create(w, h);
         grid_set(t, col::fade_surf, row, fade);
       }

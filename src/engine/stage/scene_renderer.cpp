@@ -7,6 +7,7 @@
 #include "engine/core/columns.hpp"
 #include "engine/core/draw_call.hpp"
 #include "engine/core/globals.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/core/utilities.hpp"
 #include "engine/motion/animation.hpp"
@@ -113,7 +114,7 @@ void draw_scene_row(Handle t, int row, const LayerPlacement& layer, const LayerF
   bake_scene(t, row, fr);
 
   RowAnimation anim = row_animation(t, row);
-  int shader = static_cast<int>(num(t, col::shader, row));
+  int shader = to_index(num(t, col::shader, row));
   bool legacy = flags.legacy;
   if (!legacy) {
     sys_deform_perform(t, row);
@@ -130,15 +131,15 @@ void draw_scene_row(Handle t, int row, const LayerPlacement& layer, const LayerF
   double alpha_in = fr.alpha * anim.alpha * fade_alpha;
   double alpha_out = anim.alpha * std::min(1 - fade_alpha, fr.alpha);
   bool tiled = num(t, col::scene::tiled, row) == 1;
-  int surf = static_cast<int>(num(t, col::surf, row));
-  int fade = static_cast<int>(num(t, col::fade_surf, row));
+  int surf = to_index(num(t, col::surf, row));
+  int fade = to_index(num(t, col::fade_surf, row));
   bool fade_exists = fade >= 0 && gfx::surface_exists(fade);
   Vec2 view = layer.view;
-  int level = static_cast<int>(ov_renderlevel);
+  int level = to_index(ov_renderlevel);
   bool big_enough = std::abs(fr.part_w * placed.xscale) > 4 && std::abs(fr.part_h * placed.yscale) > 4;
 
   if (legacy) {
-    int sprite = static_cast<int>(num(t, col::sprite, row));
+    int sprite = to_index(num(t, col::sprite, row));
     if (!tiled) {
       gfx::draw_sprite_general(sprite, fr.frame, fr.left, fr.top, fr.part_w, fr.part_h, placed.drawn.x,
                                placed.drawn.y, placed.xscale, placed.yscale, placed.rot, colours.c1,
@@ -211,7 +212,7 @@ void draw_scene_row(Handle t, int row, const LayerPlacement& layer, const LayerF
                       gfx::surface_get_height(source), at.x, at.y, xs, ys, rot, alpha);
       if (usable) gfx::shader_set(shader);
     };
-    int sw = tiled ? static_cast<int>(w) : fr.sprite_w, sh = tiled ? static_cast<int>(h) : fr.sprite_h;
+    int sw = tiled ? to_index(w) : fr.sprite_w, sh = tiled ? to_index(h) : fr.sprite_h;
     int source = ensure_surface(t, row, col::def_surf, sw, sh);
     if (source >= 0) {
       fill_source(source, surf, false);

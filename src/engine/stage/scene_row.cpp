@@ -2,6 +2,7 @@
 
 #include "engine/core/columns.hpp"
 #include "engine/core/globals.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/utilities.hpp"
 #include "engine/motion/animation.hpp"
 #include "engine/motion/deformation.hpp"
@@ -25,7 +26,7 @@ double num(Handle t, int c, int r) {
 
 RowFrame row_frame_begin(Handle t, int row, double time_offset) {
   RowFrame f;
-  f.sprite = static_cast<int>(num(t, col::sprite, row));
+  f.sprite = to_index(num(t, col::sprite, row));
   f.sprite_w = gfx::sprite_get_width(f.sprite);
   f.sprite_h = gfx::sprite_get_height(f.sprite);
   f.left = num(t, col::left, row) + num(t, col::trans_left_cur, row);
@@ -49,18 +50,19 @@ RowFrame row_frame_begin(Handle t, int row, double time_offset) {
 }
 
 void bake_scene(Handle t, int row, const RowFrame& f) {
-  int surf = static_cast<int>(num(t, col::surf, row));
+  int surf = to_index(num(t, col::surf, row));
   bool exists = surf >= 0 && gfx::surface_exists(surf);
   if (exists && num(t, col::frame_count, row) <= 1 &&
       num(t, col::width, row) == num(t, col::drawn_width, row) &&
       num(t, col::height, row) == num(t, col::drawn_height, row))
     return;
   if (!exists) {
+    if (surf > 0) gfx::surface_free(surf);  // lost: it still holds its slot
     surf = gfx::surface_create(std::max(1, f.sprite_w), std::max(1, f.sprite_h));
     grid_set(t, col::surf, row, surf);
-    int def = static_cast<int>(num(t, col::def_surf, row));
+    int def = to_index(num(t, col::def_surf, row));
     if (def >= 0) {
-      if (gfx::surface_exists(def)) gfx::surface_free(def);
+      gfx::surface_free(def);
       grid_set(t, col::def_surf, row, -1);
     }
     if (surf < 0) return;
@@ -115,14 +117,15 @@ void write_drawn(Handle t, int row, const RowFrame& f, const Placed& placed) {
 
 RowColours row_colours(Handle t, int row) {
   auto c = [&](int column) {
-    return static_cast<int>(static_cast<long long>(num(t, column, row)) & 0xFFFFFF);
+    return static_cast<int>(platform::Value(num(t, column, row)).integer() & 0xFFFFFF);
   };
   return {c(col::col1), c(col::col2), c(col::col3), c(col::col4)};
 }
 
 int ensure_surface(Handle t, int row, int column, int width, int height) {
-  int s = static_cast<int>(num(t, column, row));
+  int s = to_index(num(t, column, row));
   if (s >= 0 && gfx::surface_exists(s)) return s;
+  if (s > 0) gfx::surface_free(s);  // lost: it still holds its slot
   s = gfx::surface_create(std::max(1, width), std::max(1, height));
   grid_set(t, column, row, s);
   return s;

@@ -4,6 +4,7 @@
 #include "engine/core/columns.hpp"
 #include "engine/core/entity_action.hpp"
 #include "engine/core/globals.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/motion/scaling.hpp"
 #include "platform/gfx/sprites.hpp"
 #include "platform/gfx/surfaces.hpp"
@@ -37,8 +38,8 @@ int create_row(EntityAction& a, const Value& id, int sprite, double x, double y,
 }
 
 void free_surface_cell(Handle t, int c, int r) {
-  int surface = static_cast<int>(num(t, c, r));
-  if (surface >= 0 && gfx::surface_exists(surface)) gfx::surface_free(surface);
+  int surface = to_index(num(t, c, r));
+  if (surface > 0) gfx::surface_free(surface);  // a lost surface too: it still holds its slot
   grid_set(t, c, r, -1);
 }
 

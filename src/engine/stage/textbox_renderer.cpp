@@ -4,6 +4,7 @@
 
 #include "engine/core/columns.hpp"
 #include "engine/core/globals.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/motion/deformation.hpp"
 #include "engine/motion/shader.hpp"
@@ -45,7 +46,7 @@ void draw_veil(const ScriptState& s) {
 void draw_textbox_row(Handle t, int row, const ScriptState& s, bool legacy, bool darken) {
   RowFrame fr = row_frame_begin(t, row, s.time_offset);
   RowAnimation anim = row_animation(t, row);
-  int shader = static_cast<int>(num(t, col::shader, row));
+  int shader = to_index(num(t, col::shader, row));
   if (!legacy) {
     sys_deform_perform(t, row);
     sys_shader_perform(t, row);
@@ -57,7 +58,7 @@ void draw_textbox_row(Handle t, int row, const ScriptState& s, bool legacy, bool
   double fade_alpha = num(t, col::fade_alpha, row);
   double alpha_in = fr.alpha * anim.alpha * fade_alpha * ov_ui_alpha;
   double alpha_out = anim.alpha * std::min(1 - fade_alpha, fr.alpha) * ov_ui_alpha;
-  int fade_sprite = static_cast<int>(num(t, col::textbox::fade_sprite, row));
+  int fade_sprite = to_index(num(t, col::textbox::fade_sprite, row));
   bool fade_exists = num(t, col::textbox::fade_sprite, row) != -1 && gfx::sprite_exists(fade_sprite);
   bool usable = !legacy && sys_shader_exists(shader) == 1;
 

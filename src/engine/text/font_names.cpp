@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "engine/core/numbers.hpp"
 #include "engine/text/services.hpp"
 #include "platform/runtime/instance.hpp"
 
@@ -20,7 +21,7 @@ Registry& registry() {
 }
 
 int existing_or_none(double font) {
-  int f = static_cast<int>(font);
+  int f = to_index(font);
   if (static_cast<double>(f) != font) return -1;
   return text::text_services().font_exists(f) ? f : -1;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/numbers.hpp"
 #include "engine/text/markup.hpp"
 #include "engine/text/script_access.hpp"
 #include "engine/text/services.hpp"
@@ -120,7 +121,7 @@ MarkupEvent parse_event_value(std::string_view value) {
     return ev;
   }
   if (auto n = text::read_number(sub_text); n && std::isfinite(*n)) {
-    ev.number = static_cast<int>(*n);
+    ev.number = to_index(*n);
     ev.valid = true;
   }
   return ev;

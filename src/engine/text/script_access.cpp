@@ -1,6 +1,7 @@
 #include "engine/text/script_access.hpp"
 
 #include "engine/core/globals.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
 #include "platform/runtime/instance.hpp"
 
@@ -102,7 +103,7 @@ InstanceRef instance_id(const platform::Instance& inst) {
 }
 
 platform::Instance* instance_find(InstanceRef id) {
-  return platform::instance_get(static_cast<int>(id));
+  return platform::instance_get(to_index(id));
 }
 
 }  // namespace orvik::text

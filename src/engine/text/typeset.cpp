@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/numbers.hpp"
 #include "engine/text/font_names.hpp"
 #include "engine/text/script_access.hpp"
 #include "engine/text/services.hpp"
@@ -166,7 +167,7 @@ double num(platform::Handle g, int col, int row) {
 namespace text {
 
 double line_offset(platform::Handle table, int row, const Codepoints& wrapped, double char_index) {
-  auto widths = static_cast<platform::Handle>(num(table, tc::line_widths, row));
+  auto widths = to_index(num(table, tc::line_widths, row));
   if (!platform::list_exists(widths)) {
     widths = platform::list_create();
     platform::grid_set(table, tc::line_widths, row, widths);
@@ -176,7 +177,7 @@ double line_offset(platform::Handle table, int row, const Codepoints& wrapped, d
   int line = count_line_breaks(wrapped, static_cast<std::size_t>(std::max(0.0, char_index + 1)));
   if (line >= platform::list_size(widths)) return 0;
   double entry = platform::list_get(widths, line).number();
-  double surface_width = text_services().surface_width(static_cast<int>(num(table, tc::surf, row)));
+  double surface_width = text_services().surface_width(to_index(num(table, tc::surf, row)));
   return halign == 1 ? (surface_width - entry) * 0.5 : surface_width - entry;
 }
 
@@ -202,7 +203,7 @@ int sys_text_init(platform::Handle table, int row, std::string_view source, cons
   params.text_row = is_text;
   params.linebreak = linebreak;
   params.lineheight = lineheight;
-  params.style_font = static_cast<int>(style.fnt);
+  params.style_font = to_index(style.fnt);
   params.self = text::script_self();
   text::Layout layout = text::typeset_layout(text::utf8_decode(raw), params);
 
@@ -210,7 +211,7 @@ int sys_text_init(platform::Handle table, int row, std::string_view source, cons
   int h = std::max(1, static_cast<int>(std::ceil(layout.height)));
   int surf = text::text_services().surface_create(w, h);
 
-  auto widths = static_cast<platform::Handle>(num(table, tc::line_widths, row));
+  auto widths = to_index(num(table, tc::line_widths, row));
   if (!platform::list_exists(widths)) widths = platform::list_create();
   for (std::size_t k = 0; k < layout.line_widths.size(); ++k) {
     auto at = static_cast<int>(k);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/numbers.hpp"
 #include "engine/core/utilities.hpp"
 #include "engine/text/font_names.hpp"
 #include "engine/text/markup.hpp"
@@ -55,8 +56,8 @@ struct Row {
     redraw = num(t, tc::char_redraw, r);
     glyph_height = num(t, tc::glyph_height, r);
     lineheight = num(t, tc::lineheight, r);
-    surf = static_cast<int>(num(t, tc::surf, r));
-    font = static_cast<int>(num(t, tc::font, r));
+    surf = to_index(num(t, tc::surf, r));
+    font = to_index(num(t, tc::font, r));
     col[0] = num(t, tc::col1, r);
     col[1] = num(t, tc::col2, r);
     col[2] = num(t, tc::col3, r);
@@ -64,7 +65,7 @@ struct Row {
     shadow = num(t, tc::shadow, r);
     outline = num(t, tc::outline, r);
     if (is_text) {
-      markup_font = static_cast<int>(num(t, tc::markup_font, r));
+      markup_font = to_index(num(t, tc::markup_font, r));
       markup_yoffset = num(t, tc::markup_yoffset, r);
       markup_shadow = num(t, tc::markup_shadow, r);
       markup_outline = num(t, tc::markup_outline, r);
@@ -72,7 +73,7 @@ struct Row {
       markup_speed = num(t, tc::markup_speed, r);
       pause_time = num(t, tc::pause_time, r);
       pause_length = num(t, tc::pause_length, r);
-      links = static_cast<Handle>(num(t, tc::link_grid, r));
+      links = to_index(num(t, tc::link_grid, r));
     }
   }
 
@@ -317,7 +318,7 @@ void sys_text_perform(Handle table, int row_index) {
       if (text::is_escape_caret(row.wrapped, i)) continue;
 
       std::string glyph = text::utf8_encode(c);
-      auto shadow = static_cast<int>(pen.shadow), outline = static_cast<int>(pen.outline);
+      auto shadow = to_index(pen.shadow), outline = to_index(pen.outline);
       if (pen.shadow >= 0)
         sv.glyph(pen.font, glyph, row.pen_x + shadow_offset, row.pen_y + shadow_offset, shadow, shadow,
                  shadow, shadow);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/numbers.hpp"
 #include "engine/text/script_access.hpp"
 #include "engine/text/services.hpp"
 #include "engine/text/text_columns.hpp"
@@ -49,7 +50,7 @@ int shuffled_first(platform::Handle list) {
   if (!platform::list_exists(list) || platform::list_size(list) == 0) return -1;
   platform::list_shuffle(list);
   platform::Value v = platform::list_get(list, 0);
-  return v.is_number() ? static_cast<int>(v.number()) : -1;
+  return v.is_number() ? to_index(v.number()) : -1;
 }
 
 }  // namespace
@@ -62,7 +63,7 @@ VoxPass vox_pick(const platform::Value& speaker) {
   for (int r = 0; r < rows; ++r) {
     if (platform::grid_get(vox, text::vc::name, r) != speaker || cell(vox, text::vc::paused, r) != 0)
       continue;
-    platform::Handle list = static_cast<platform::Handle>(cell(vox, text::vc::sound_list, r));
+    platform::Handle list = to_index(cell(vox, text::vc::sound_list, r));
     if (!platform::list_exists(list)) {
       list = platform::list_create();
       platform::grid_set(vox, text::vc::sound_list, r, list);
@@ -71,7 +72,7 @@ VoxPass vox_pick(const platform::Value& speaker) {
     pass.volume = cell(vox, text::vc::vol, r);
     pass.fade = cell(vox, text::vc::vol_fade, r);
     pass.sound = shuffled_first(list);
-    pass.outgoing = shuffled_first(static_cast<platform::Handle>(cell(vox, text::vc::prev_sound_list, r)));
+    pass.outgoing = shuffled_first(to_index(cell(vox, text::vc::prev_sound_list, r)));
     break;
   }
   return pass;
@@ -83,7 +84,7 @@ void vox_glyph(VoxPass& pass) {
   if (pass.sound >= 0 && sv.sound_exists(pass.sound)) {
     int sound = pass.sound;
     double forced = text::script_forced_vox();
-    if (forced != -1) sound = static_cast<int>(forced);
+    if (forced != -1) sound = to_index(forced);
     if (sv.sound_exists(sound)) {
       double gain = pass.volume * pass.fade * vol_vox;
       double counter = text::script_vox_speedizer() + 1;

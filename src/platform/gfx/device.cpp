@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "platform/asset_list.hpp"
+#include "platform/cursor.hpp"
 #include "platform/gfx/fonts.hpp"
 #include "platform/gfx/internal.hpp"
 #include "platform/gfx/shaders.hpp"
@@ -123,7 +124,10 @@ void close_gl() {
   detail::batch_shutdown();
   if (state.context) SDL_GL_DeleteContext(state.context);
   if (state.window) SDL_DestroyWindow(state.window);
-  if (state.sdl_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (state.sdl_video) {
+    cursor_video_closing();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
   state.context = nullptr;
   state.window = nullptr;
   state.sdl_video = false;
