@@ -47,6 +47,16 @@ void free_surface_cell(Handle t, int c, int r) {
   grid_set(t, c, r, -1);
 }
 
+// The row's values and its body frame's advance; a frame past the count is reduced once,
+// also while paused (the shared advance does that only while it runs).
+RowFrame frame_begin(Handle t, int row, double time_offset) {
+  RowFrame fr = row_frame_begin(t, row, time_offset);
+  double count = num(t, col::frame_count, row);
+  if (ov_pause == 1 && num(t, col::frame, row) > count)
+    grid_set(t, col::frame, row, num(t, col::frame, row) - count);
+  return fr;
+}
+
 struct Pass {
   bool legacy = false;
   double highlight = 1;
@@ -131,7 +141,7 @@ void draw_row_images(const DrawState& d, const Image& current, const Image* outg
 
 // One attachment inside the composite (the current render target).
 void draw_attachment(Handle a, int row, double time_offset, const Pass& pass) {
-  RowFrame fr = row_frame_begin(a, row, time_offset);
+  RowFrame fr = frame_begin(a, row, time_offset);
   RowAnimation anim = row_animation(a, row);
   int shader = static_cast<int>(num(a, col::shader, row));
   bool usable = false;
@@ -193,7 +203,7 @@ double advance_idle_face(Handle t, int row, double time_offset, double time_fram
 }
 
 void draw_char_row(ScriptState& s, Handle t, int row, const LayerPlacement& layer, const Pass& pass) {
-  RowFrame fr = row_frame_begin(t, row, s.time_offset);
+  RowFrame fr = frame_begin(t, row, s.time_offset);
   double shade = num(t, ch::highlight, row);
   double ff = advance_idle_face(t, row, s.time_offset, s.time_frame);
 
