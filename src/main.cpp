@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/config.hpp"
+#include "game/characters_check_room.hpp"
 #include "game/check_room.hpp"
 #include "game/motion_check_room.hpp"
 #include "game/stage_check_room.hpp"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
   game::register_stage_check_room();
   game::register_motion_check_room();
   game::register_text_check_room();
+  game::register_characters_check_room();
   int room = first_room;
   if (!o.room.empty()) {
     room = platform::room_find(o.room);
