@@ -4,6 +4,7 @@
 
 #include "audio_support.hpp"
 #include "engine/core/globals.hpp"
+#include "engine/core/jumps.hpp"
 #include "engine/motion/easing.hpp"
 #include "engine/text/vox.hpp"
 
@@ -189,6 +190,22 @@ TEST_F(VoxSets, StopFadesOutThenFreesTheSet) {
   EXPECT_EQ(rows(vox()), 0);
   EXPECT_EQ(event(), 2);
   EXPECT_EQ(pick("A").sound, -1);
+}
+
+TEST_F(VoxSets, AReplayMakesTheSetsAgainUnderTheCurrentSetting) {
+  story([] { orvik_vox_play("A", {1, 2}, 1, 1, 0.5); }, [] { orvik_vox_remove("A", 1); });
+  run(3);
+  EXPECT_EQ(vox_list("A"), (std::vector<int>{2}));
+  daktiloSounds = 0;
+  {
+    SelfScope scope(&obj());
+    orvik_goto(2);
+  }
+  run(1);
+  ASSERT_EQ(event(), 2);
+  EXPECT_EQ(rows(vox()), 1);  // not kept: made once more by the replayed events
+  EXPECT_EQ(vox_list("A"), (std::vector<int>{2}));
+  EXPECT_EQ(vox_at("A", cv::vol), 0);
 }
 
 TEST_F(VoxSets, TimedChangesHoldWhileTheEngineIsPaused) {
