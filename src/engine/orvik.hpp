@@ -1,5 +1,11 @@
 #pragma once
 // The scripting interface of the engine: the one header a story or game file includes.
+#include "engine/audio/audio.hpp"
+#include "engine/audio/vox_sets.hpp"
+#include "engine/characters/attachment.hpp"
+#include "engine/characters/character.hpp"
+#include "engine/characters/characters.hpp"
+#include "engine/characters/emote.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/core/code_actions.hpp"
 #include "engine/core/columns.hpp"

@@ -1,20 +1,334 @@
 #include "engine/characters/characters.hpp"
 
+#include <algorithm>
+#include <string_view>
+
+#include "engine/core/columns.hpp"
+#include "engine/core/draw_call.hpp"
+#include "engine/core/globals.hpp"
+#include "engine/core/script_state.hpp"
+#include "engine/core/tables.hpp"
+#include "engine/core/utilities.hpp"
+#include "engine/motion/deformation.hpp"
+#include "engine/motion/shader.hpp"
+#include "engine/stage/scene_renderer.hpp"
+#include "engine/stage/scene_row.hpp"
+#include "platform/gfx/draw.hpp"
+#include "platform/gfx/shaders.hpp"
+#include "platform/gfx/sprites.hpp"
+#include "platform/gfx/surfaces.hpp"
+
 namespace orvik {
+namespace {
 
-// Draws nothing yet.
-void sys_layer_draw_char(double /*highlight*/) {}
+namespace gfx = platform::gfx;
+namespace ch = col::character;
+using platform::grid_get;
+using platform::grid_set;
+using platform::Handle;
+using platform::Value;
 
-// Draws nothing yet.
-void sys_layer_draw_char_top(double /*highlight*/) {}
+constexpr std::string_view top_sprite_name = "spr_bug";
 
-// Draws nothing yet.
-void sys_layer_draw_char_legacy() {}
+double num(Handle t, int c, int r) {
+  return grid_get(t, c, r).number();
+}
 
-// Draws nothing yet.
-void sys_layer_draw_emote() {}
+bool is_sprite(double sprite) {
+  return sprite >= 0 && gfx::sprite_exists(static_cast<int>(sprite));
+}
 
-// Draws nothing yet.
-void sys_layer_draw_emote_legacy() {}
+bool surface_ok(double surface) {
+  return surface >= 0 && gfx::surface_exists(static_cast<int>(surface));
+}
+
+void free_surface_cell(Handle t, int c, int r) {
+  if (surface_ok(num(t, c, r))) gfx::surface_free(static_cast<int>(num(t, c, r)));
+  grid_set(t, c, r, -1);
+}
+
+// The row's values and its body frame's advance; a frame past the count is reduced once,
+// also while paused (the shared advance does that only while it runs).
+RowFrame frame_begin(Handle t, int row, double time_offset) {
+  RowFrame fr = row_frame_begin(t, row, time_offset);
+  double count = num(t, col::frame_count, row);
+  if (ov_pause == 1 && num(t, col::frame, row) > count)
+    grid_set(t, col::frame, row, num(t, col::frame, row) - count);
+  return fr;
+}
+
+struct Pass {
+  bool legacy = false;
+  double highlight = 1;
+  bool count_attachments = true;
+};
+
+void ensure_highlight(ScriptState& s) {
+  if (surface_ok(s.surf_highlight)) return;
+  s.surf_highlight = gfx::surface_create(32, 32);
+  if (s.surf_highlight >= 0) gfx::surface_clear(s.surf_highlight, gfx::c_black, char_shade_alpha);
+}
+
+// The image of a row (a surface region or a sprite part) drawn undeformed, or into its
+// deformation source and through the mesh.
+struct Image {
+  bool sprite = false;
+  int handle = -1;
+  double frame = 0;
+  double left = 0, top = 0, width = 0, height = 0;  // the drawn part
+};
+
+void draw_image_part(const Image& im, double left, double top, double w, double h, Vec2 at, double xs,
+                     double ys, double rot, const RowColours& c, double alpha) {
+  if (im.sprite)
+    gfx::draw_sprite_general(im.handle, im.frame, left, top, w, h, at.x, at.y, xs, ys, rot, c.c1, c.c2, c.c3,
+                             c.c4, alpha);
+  else
+    gfx::draw_surface_general(im.handle, left, top, w, h, at.x, at.y, xs, ys, rot, c.c1, c.c2, c.c3, c.c4,
+                              alpha);
+}
+
+int image_width(const Image& im) {
+  return im.sprite ? gfx::sprite_get_width(im.handle) : gfx::surface_get_width(im.handle);
+}
+int image_height(const Image& im) {
+  return im.sprite ? gfx::sprite_get_height(im.handle) : gfx::surface_get_height(im.handle);
+}
+
+struct DrawState {
+  Handle t;
+  int row;
+  Placed placed;
+  RowColours colours;
+  double alpha_in, alpha_out;
+  bool deformed;
+  bool usable;  // the row's shader is current
+  int shader;
+};
+
+// The new image at its share of the cross-fade, then the outgoing one (when there is one)
+// over it at the same place, undeformed or through the row's mesh.
+void draw_row_images(const DrawState& d, const Image& current, const Image* outgoing) {
+  const Placed& p = d.placed;
+  if (!d.deformed) {
+    draw_image_part(current, current.left, current.top, current.width, current.height, p.drawn, p.xscale,
+                    p.yscale, p.rot, d.colours, d.alpha_in);
+    if (outgoing)
+      draw_image_part(*outgoing, 0, 0, image_width(*outgoing), image_height(*outgoing), p.drawn, p.xscale,
+                      p.yscale, p.rot, d.colours, d.alpha_out);
+    return;
+  }
+  auto through_mesh = [&](const Image& im, int column, bool whole, double alpha) {
+    int w = image_width(im), h = image_height(im);
+    int source = ensure_surface(d.t, d.row, column, w, h);
+    if (source < 0 || !gfx::surface_set_target(source)) return;
+    gfx::draw_clear_alpha(gfx::c_black, 0);
+    if (whole)
+      draw_image_part(im, 0, 0, w, h, {0, 0}, 1, 1, 0, d.colours, 1);
+    else
+      draw_image_part(im, im.left, im.top, im.width, im.height, {im.left, im.top}, 1, 1, 0, d.colours, 1);
+    if (d.usable) gfx::shader_reset();
+    draw_mesh_overlay(source);
+    gfx::surface_reset_target();
+    // Placed by the whole image's corner: the drawn part keeps its place in the source.
+    sys_deform_draw(d.t, d.row, gfx::surface_get_texture(source), w, h, p.corner.x, p.corner.y, p.xscale,
+                    p.yscale, p.rot, alpha);
+    if (d.usable) gfx::shader_set(d.shader);
+  };
+  through_mesh(current, col::def_surf, false, d.alpha_in);
+  if (outgoing) through_mesh(*outgoing, col::def_fade_surf, true, d.alpha_out);
+}
+
+// One attachment inside the composite (the current render target).
+void draw_attachment(Handle a, int row, double time_offset, const Pass& pass) {
+  RowFrame fr = frame_begin(a, row, time_offset);
+  RowAnimation anim = row_animation(a, row);
+  int shader = static_cast<int>(num(a, col::shader, row));
+  bool usable = false;
+  if (!pass.legacy) {
+    sys_deform_perform(a, row);
+    sys_shader_perform(a, row);
+    usable = sys_shader_exists(shader) == 1;
+  }
+  RowPose pose = row_pose(a, row, fr, anim);
+  Placed placed = place_flat({0, 0}, pose);
+  write_drawn(a, row, fr, placed);
+  double fade_alpha = num(a, col::fade_alpha, row);
+  DrawState d{a,
+              row,
+              placed,
+              row_colours(a, row),
+              fr.alpha * anim.alpha * fade_alpha,
+              anim.alpha * std::min(1 - fade_alpha, fr.alpha),
+              !pass.legacy && num(a, col::def_script, row) != -1,
+              usable,
+              shader};
+  Image current{true, fr.sprite, fr.frame, fr.left, fr.top, fr.part_w, fr.part_h};
+  double fade = num(a, col::attach::fade_sprite, row);
+  Image outgoing{true, static_cast<int>(fade), fr.frame, 0, 0, 0, 0};
+  draw_row_images(d, current, is_sprite(fade) ? &outgoing : nullptr);
+  if (usable) gfx::shader_reset();
+}
+
+void draw_body_and_face(Handle t, int row, int body, double body_frame, double face_frame) {
+  gfx::draw_sprite_ext(body, body_frame, gfx::sprite_get_xoffset(body), gfx::sprite_get_yoffset(body), 1, 1,
+                       0, gfx::c_white, 1);
+  double talk = num(t, ch::face_talk, row), idle = num(t, ch::face_idle, row);
+  bool speaking = num(t, ch::active_text, row) == 1 || num(t, ch::active_audio, row) == 1;
+  double fx = num(t, ch::face_x, row), fy = num(t, ch::face_y, row);
+  if (speaking && is_sprite(talk) && ov_pause == 0) {
+    int face = static_cast<int>(talk);
+    gfx::draw_sprite_ext(face, sprite_get_index(face), fx, fy, 1, 1, 0, gfx::c_white, 1);
+  } else if (is_sprite(idle)) {
+    gfx::draw_sprite_ext(static_cast<int>(idle), face_frame, fx, fy, 1, 1, 0, gfx::c_white, 1);
+  }
+}
+
+// The idle face plays once up to its frame count (drawn as frame 0), rests for face_pause
+// seconds, then plays again. Returns the frame to draw in this draw.
+double advance_idle_face(Handle t, int row, double time_offset, double time_frame) {
+  double ff = num(t, ch::face_frame, row), rested = num(t, ch::face_time, row);
+  double count = num(t, ch::face_frame_count, row), idle = num(t, ch::face_idle, row);
+  if (is_sprite(idle) && ov_pause == 0)
+    grid_set(t, ch::face_frame, row,
+             std::min(count, ff + sprite_get_speed_real(static_cast<int>(idle)) * time_offset));
+  if (ff >= count) {
+    grid_set(t, ch::face_time, row, rested + time_frame);
+    if (rested >= num(t, ch::face_pause, row)) {
+      grid_set(t, ch::face_time, row, 0);
+      grid_set(t, ch::face_frame, row, 0);
+    }
+  }
+  return ff;
+}
+
+void draw_char_row(ScriptState& s, Handle t, int row, const LayerPlacement& layer, const Pass& pass) {
+  RowFrame fr = frame_begin(t, row, s.time_offset);
+  double shade = num(t, ch::highlight, row);
+  double ff = advance_idle_face(t, row, s.time_offset, s.time_frame);
+
+  int body = fr.sprite;
+  int surf = static_cast<int>(num(t, col::surf, row));
+  if (!surface_ok(surf)) {
+    surf = gfx::surface_create(std::max(1, fr.sprite_w), std::max(1, fr.sprite_h));
+    grid_set(t, col::surf, row, surf);
+    if (!pass.legacy && num(t, col::def_surf, row) >= 0) free_surface_cell(t, col::def_surf, row);
+  }
+  Handle attachments = static_cast<Handle>(num(t, ch::attach_grid, row));
+  if (!platform::grid_exists(attachments)) {
+    attachments = table_create(TableKind::attach);
+    grid_set(t, ch::attach_grid, row, attachments);
+  }
+
+  if (surf >= 0 && gfx::surface_set_target(surf)) {
+    gfx::draw_clear_alpha(gfx::c_black, 0);
+    int count = platform::grid_height(attachments);
+    if (count > 0 && pass.count_attachments && ov_debug == 1) s.attach_count += count;
+    bool drawn = false;
+    for (int a = 0; a < count; ++a) {
+      if (!drawn && num(attachments, col::z, a) <= 0) {
+        draw_body_and_face(t, row, body, fr.frame, ff);
+        drawn = true;
+      }
+      draw_attachment(attachments, a, s.time_offset, pass);
+    }
+    if (!drawn) draw_body_and_face(t, row, body, fr.frame, ff);
+    if (!pass.legacy && pass.highlight == 1 && surface_ok(s.surf_highlight)) {
+      // Black over the composite by the destination's colour: each pixel keeps its alpha
+      // and is darkened by the overlay's alpha times the shade.
+      gfx::BlendState before = gfx::draw_get_blend_mode();
+      gfx::draw_set_blend_mode_ext(gfx::BlendFactor::DestColour, gfx::BlendFactor::InvSrcAlpha);
+      gfx::draw_surface_stretched_ext(s.surf_highlight, 0, 0, fr.sprite_w, fr.sprite_h, gfx::c_white,
+                                      std::clamp(shade, 0.0, 1.0));
+      gfx::draw_set_blend_state(before);
+      gfx::draw_set_alpha(1);
+    }
+    gfx::surface_reset_target();
+  }
+
+  RowAnimation anim = row_animation(t, row);
+  int shader = static_cast<int>(num(t, col::shader, row));
+  bool usable = false;
+  if (!pass.legacy) {
+    sys_deform_perform(t, row);
+    sys_shader_perform(t, row);
+    usable = sys_shader_exists(shader) == 1;
+    double k = 6 * s.time_frame;
+    double flag = num(t, ch::speaker_flag, row);
+    if (pass.highlight == 1 && flag == 0) {
+      if (shade < 1) grid_set(t, ch::highlight, row, shade + (1 - shade) * k);
+    } else if (shade > 0) {
+      grid_set(t, ch::highlight, row, shade - shade * k);
+    }
+  }
+
+  RowPose pose = row_pose(t, row, fr, anim);
+  Placed placed = place_in_perspective(layer, pose);
+  write_drawn(t, row, fr, placed);
+  double fade_alpha = num(t, col::fade_alpha, row);
+  DrawState d{t,
+              row,
+              placed,
+              row_colours(t, row),
+              fr.alpha * anim.alpha * fade_alpha,
+              anim.alpha * std::min(1 - fade_alpha, fr.alpha),
+              !pass.legacy && num(t, col::def_script, row) != -1,
+              usable,
+              shader};
+  if (surf >= 0) {
+    Image current{false, surf, 0, fr.left, fr.top, fr.part_w, fr.part_h};
+    double fade = num(t, col::fade_surf, row);
+    Image outgoing{false, static_cast<int>(fade), 0, 0, 0, 0, 0};
+    draw_row_images(d, current, surface_ok(fade) ? &outgoing : nullptr);
+  }
+  if (usable) gfx::shader_reset();
+}
+
+enum class Rows { all, top_only, until_protagonist };
+
+void draw_pass(const Pass& pass, Rows rows) {
+  ScriptState* s = self_state();
+  if (!s || s->event_current < 0) return;
+  if (!pass.legacy) ensure_highlight(*s);
+  if (pass.count_attachments) s->attach_count = 0;
+  Handle t = s->ds_character;
+  if (!platform::grid_exists(t)) return;
+  const PerspectiveValues& pv = sys_perspective_values();
+  LayerPlacement layer;
+  layer.view = {s->room_xoffset, s->room_yoffset};
+  layer.centre = {pv.per_width, pv.per_height};
+  layer.camera = {pv.per_x, pv.per_y};
+  layer.offset = {pv.per_xoffset, pv.per_yoffset};
+  layer.rot = pv.per_rot;
+  layer.strength = pv.per_strength_char;
+  layer.zoom = pv.per_zoom_char;
+  int protagonist = rows == Rows::until_protagonist ? gfx::sprite_find(top_sprite_name) : -2;
+  // Rows are read by index on every turn: a row procedure never adds or removes rows.
+  for (int row = 0; row < platform::grid_height(t); ++row) {
+    if (grid_get(t, col::name, row) == Value(-1)) continue;
+    int body = static_cast<int>(num(t, col::sprite, row));
+    if (rows == Rows::top_only && gfx::sprite_get_name(body) != top_sprite_name) continue;
+    if (rows == Rows::until_protagonist && body == protagonist) return;
+    draw_char_row(*s, t, row, layer, pass);
+  }
+}
+
+}  // namespace
+
+void sys_layer_draw_char(double highlight) {
+  draw_pass({false, highlight, true}, Rows::all);
+}
+
+void sys_layer_draw_char_top(double highlight) {
+  draw_pass({false, highlight, false}, Rows::top_only);
+}
+
+void sys_layer_draw_char_legacy() {
+  draw_pass({true, 0, true}, Rows::all);
+}
+
+void sys_layer_draw_char_yedek(double highlight) {
+  draw_pass({false, highlight, true}, Rows::until_protagonist);
+}
 
 }  // namespace orvik

@@ -1,0 +1,194 @@
+// Characters and emotes drawn on the offscreen device: the composite's order, the shade,
+// the talking face, the replace cross-fade and the top pass over the textboxes, read back
+// from surfaces. Skipped when no GL context can be made.
+#include <cstdlib>
+
+#include "engine/characters/attachment.hpp"
+#include "engine/characters/character.hpp"
+#include "engine/characters/emote.hpp"
+#include "engine/core/columns.hpp"
+#include "engine/core/globals.hpp"
+#include "engine/stage/scene.hpp"
+#include "engine/stage/textbox.hpp"
+#include "platform/gfx/draw.hpp"
+#include "platform/gfx/sprites.hpp"
+#include "platform/gfx/surfaces.hpp"
+#include "stage_support.hpp"
+
+namespace {
+
+using namespace orvik;
+namespace ch = col::character;
+namespace gfx = platform::gfx;
+using platform::Handle;
+using platform::Value;
+
+void expect_near(gfx::Pixel p, int r, int g, int b, int tolerance = 4) {
+  EXPECT_NEAR(p.r, r, tolerance) << "red";
+  EXPECT_NEAR(p.g, g, tolerance) << "green";
+  EXPECT_NEAR(p.b, b, tolerance) << "blue";
+}
+
+class CharRender : public stage_test::Stage {
+ protected:
+  void SetUp() override {
+    if (!open(gfx::DeviceKind::Offscreen))
+      GTEST_SKIP() << "no OpenGL context could be created on the offscreen device; render test skipped";
+    red = solid_sprite(40, 40, 0x0000FF);
+    green = solid_sprite(40, 40, 0x00FF00);
+    blue = solid_sprite(10, 10, 0xFF0000);
+    white = solid_sprite(5, 5, 0xFFFFFF);
+    black = solid_sprite(16, 16, 0x000000);
+  }
+  Handle chars() { return state().ds_character; }
+  int row_of(const Value& id) { return platform::grid_find_in_column(chars(), col::name, id); }
+  double at(const Value& id, int column) { return cell(chars(), column, row_of(id)); }
+  void set(const Value& id, int column, double v) { platform::grid_set(chars(), column, row_of(id), v); }
+  gfx::Pixel composite(const Value& id, int x, int y) {
+    return gfx::surface_read_pixel(static_cast<int>(at(id, col::surf)), x, y);
+  }
+  gfx::Pixel pixel(int x, int y) { return gfx::surface_read_pixel(gfx::application_surface(), x, y); }
+  void story(std::function<void()> make) {
+    obj().story = [make] {
+      if (orvik_event()) make();
+      if (orvik_event()) stage_test::hold();
+    };
+  }
+  int red = -1, green = -1, blue = -1, white = -1, black = -1;
+};
+
+TEST_F(CharRender, AttachmentsAboveZeroLieBehindTheBodyTheOthersInFront) {
+  story([&] {
+    orvik_char_create("mixed", red, -4, -4, 0, 0, 0, 0, 0, 0, -4, 0);
+    orvik_attach_create("mixed", "back", green, 0, 0, 5, -4, 0);
+    orvik_attach_create("mixed", "mid", blue, 0, 0, 0, -4, 0);
+    orvik_attach_create("mixed", "front", white, 0, 0, -5, -4, 0);
+    orvik_char_create("behind", red, -4, -4, 0, 0, 0, 0, 0, 0, -4, 0);
+    orvik_attach_create("behind", "a", blue, 0, 0, 1, -4, 0);
+    orvik_attach_create("behind", "b", white, 0, 0, 0.5, -4, 0);
+  });
+  run(1);
+  set("mixed", ch::speaker_flag, -4);
+  set("behind", ch::speaker_flag, -4);
+  platform::grid_set(chars(), ch::highlight, row_of("mixed"), 0);
+  platform::grid_set(chars(), ch::highlight, row_of("behind"), 0);
+  run(1);
+  expect_near(composite("mixed", 2, 2), 255, 255, 255);
+  expect_near(composite("mixed", 7, 7), 0, 0, 255);
+  expect_near(composite("mixed", 20, 20), 255, 0, 0);
+  expect_near(composite("behind", 2, 2), 255, 0, 0);
+  expect_near(composite("behind", 7, 7), 255, 0, 0);
+}
+
+TEST_F(CharRender, TheShadeDarkensColoursAndKeepsAlpha) {
+  int clear = solid_sprite(40, 40, 0x0000FF, 0, 0, 1, 0);
+  story([&] {
+    orvik_char_create("a", red, -4, -4, 0, 0, 0, 0, 0, 0, -4, 0);
+    orvik_char_create("ghost", clear, -4, -4, 0, 0, 0, 0, 0, 0, -4, 0);
+  });
+  run(120);
+  double h = at("a", ch::highlight);
+  ASSERT_GT(h, 0.99);
+  // The composite drawn in the last frame carries the shade of the frame before.
+  gfx::Pixel p = composite("a", 20, 20);
+  EXPECT_NEAR(p.r, 255 * (1 - 0.66 * h), 4);
+  EXPECT_EQ(p.a, 255);
+  EXPECT_EQ(composite("ghost", 20, 20).a, 0);
+}
+
+TEST_F(CharRender, ASpeakingCharacterShowsItsTalkingFaceUnlessPaused) {
+  int idle = solid_sprite(10, 10, 0x00FF00), talk = solid_sprite(10, 10, 0xFF0000);
+  story([&] { orvik_char_create("a", red, idle, talk, 0, 0, 0, 5, 5, 0, -4, 0); });
+  run(1);
+  set("a", ch::speaker_flag, -4);
+  set("a", ch::highlight, 0);
+  run(1);
+  expect_near(composite("a", 8, 8), 0, 255, 0);
+  expect_near(composite("a", 2, 2), 255, 0, 0);
+  set("a", ch::active_text, 1);
+  run(1);
+  expect_near(composite("a", 8, 8), 0, 0, 255);
+  ov_pause = 1;
+  run(1);
+  expect_near(composite("a", 8, 8), 0, 255, 0);
+  ov_pause = 0;
+  set("a", ch::active_text, 0);
+  set("a", ch::active_audio, 1);
+  run(1);
+  expect_near(composite("a", 8, 8), 0, 0, 255);
+}
+
+TEST_F(CharRender, AReplaceHalfWayShowsBothLooks) {
+  int big_red = solid_sprite(200, 200, 0x0000FF), big_blue = solid_sprite(200, 200, 0xFF0000);
+  obj().story = [&] {
+    if (orvik_event()) {
+      orvik_scene_create("backdrop", black, 0, 0, 1000, 1, 0, -4, 0);
+      orvik_char_create("a", big_red, -4, -4, 100, 100, 0, 0, 0, 0, -4, 0);
+    }
+    if (orvik_event()) orvik_char_replace("a", big_blue, -4, -4, 0, 0, 0, 2 * stage_test::frame_time, 0);
+    if (orvik_event()) stage_test::hold();
+  };
+  run(1);
+  set("a", ch::speaker_flag, -4);
+  set("a", ch::highlight, 0);
+  expect_near(pixel(200, 200), 255, 0, 0);
+  run(1);
+  ASSERT_NEAR(at("a", col::fade_alpha), 0.5, 1e-6);
+  // The new look at half alpha, the snapshot of the old one over it at half alpha.
+  expect_near(pixel(200, 200), 128, 0, 64, 6);
+  run(2);
+  expect_near(pixel(200, 200), 0, 0, 255);
+}
+
+TEST_F(CharRender, TheProtagonistStandsInFrontOfTheTextboxes) {
+  int bug = gfx::sprite_find("spr_bug");
+  ASSERT_GE(bug, 0);
+  int panel = solid_sprite(1920, 1080, 0x808080);
+  obj().story = [&] {
+    if (orvik_event()) {
+      orvik_scene_create("backdrop", black, 0, 0, 1000, 1, 0, -4, 0);
+      orvik_char_create("bug", bug, -4, -4, 100, 50, 0, 0, 0, 0, -4, 0);
+      orvik_char_create("other", red, -4, -4, 1500, 500, 0, 0, 0, 0, -4, 0);
+    }
+    if (orvik_event()) {
+      orvik_event_pause(0.1);
+      orvik_textbox_create("tb", panel, 0, 0, 0, -4, 0);
+    }
+    if (orvik_event()) stage_test::hold();
+  };
+  run(1);
+  set("bug", ch::speaker_flag, -4);
+  set("other", ch::speaker_flag, -4);
+  set("bug", ch::highlight, 0);
+  set("other", ch::highlight, 0);
+  run(1);
+  int cx = 100 + gfx::sprite_get_width(bug) / 2, cy = 50 + gfx::sprite_get_height(bug) / 2;
+  gfx::Pixel before = pixel(cx, cy);
+  expect_near(pixel(1520, 520), 255, 0, 0);
+  ASSERT_GT(before.r + before.g + before.b, 0);
+  run(10);
+  ASSERT_EQ(rows(state().ds_textbox), 1);
+  expect_near(pixel(cx, cy), before.r, before.g, before.b, 6);
+  expect_near(pixel(1520, 520), 128, 128, 128, 6);
+  // At the legacy level the protagonist stays under the textboxes.
+  ov_renderlevel = 2;
+  run(1);
+  expect_near(pixel(cx, cy), 128, 128, 128, 6);
+}
+
+TEST_F(CharRender, AnEmoteIsDrawnAtItsPlace) {
+  int mark = solid_sprite(20, 20, 0x00FF00, 10, 10);
+  obj().story = [&] {
+    if (orvik_event()) {
+      orvik_scene_create("backdrop", black, 0, 0, 1000, 1, 0, -4, 0);
+      orvik_emote_create("e", mark, 300, 400, 0, 1);
+    }
+    if (orvik_event()) stage_test::hold();
+  };
+  run(1);
+  expect_near(pixel(300, 400), 0, 255, 0);
+  expect_near(pixel(292, 392), 0, 255, 0);
+  expect_near(pixel(312, 400), 0, 0, 0);
+}
+
+}  // namespace
