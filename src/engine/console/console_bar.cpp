@@ -35,7 +35,8 @@ void redraw(double width, double height, int font, int background_colour, int li
   gfx::draw_clear_alpha(background_colour, 1);
   gfx::draw_set_colour(line_colour);
   gfx::draw_set_alpha(1);
-  gfx::draw_line(0, 0, width, 0);
+  // Through the centres of the top pixel row, so that the whole row is lit.
+  gfx::draw_line(0, 0.5, width, 0.5);
   gfx::draw_set_font(font);
   cmd_x = gfx::string_width_font(font, "> " + first_chars(shown, cmd_input_index - 1));
   const double left = 1.5 * s + std::min(0.0, width - cmd_x - 5 * s);
