@@ -7,6 +7,7 @@
 #include "engine/core/config.hpp"
 #include "game/characters_check_room.hpp"
 #include "game/check_room.hpp"
+#include "game/choices_check_room.hpp"
 #include "game/motion_check_room.hpp"
 #include "game/stage_check_room.hpp"
 #include "game/text_check_room.hpp"
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
   game::register_motion_check_room();
   game::register_text_check_room();
   game::register_characters_check_room();
+  game::register_choices_check_room();
   int room = first_room;
   if (!o.room.empty()) {
     room = platform::room_find(o.room);

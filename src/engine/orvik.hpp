@@ -46,3 +46,4 @@
 #include "engine/text/typeset.hpp"
 #include "engine/text/typewriter.hpp"
 #include "platform/value.hpp"
+#include "engine/choices/choices.hpp"

@@ -4,6 +4,7 @@
 
 #include "choices_support.hpp"
 #include "engine/core/jumps.hpp"
+#include "engine/core/log_record.hpp"
 #include "engine/core/sequencer.hpp"
 #include "engine/core/tables.hpp"
 #include "engine/motion/transitions.hpp"
@@ -67,6 +68,44 @@ TEST_F(Options, ABlockCreatesItsOptionsWhenTheEntryDelayEndsAndHoldsUntilTheyLea
   EXPECT_EQ(after_block, Value("a"));
   EXPECT_EQ(platform::map_find(ds_option_result, "q"), Value("a"));
   EXPECT_EQ(event(), 1);
+}
+
+TEST_F(Options, LeavingOptionsQueueTheirBacklogLinesInCallOrder) {
+  orvik_log_init(10);
+  three_options();
+  run(1);
+  as_object([] { orvik_do_option_select("b"); });
+  run(1);  // the exits end: their lines wait in the queue
+  ASSERT_EQ(rows(options()), 0);
+  ASSERT_TRUE(platform::grid_exists(sys_queue_log));
+  ASSERT_EQ(platform::grid_height(sys_queue_log), 2);  // "c" has no caption
+  EXPECT_EQ(platform::grid_get(sys_queue_log, col::log_queue::qdata, 0), Value("   1) Stay"));
+  EXPECT_EQ(platform::grid_get(sys_queue_log, col::log_queue::qdata, 1), Value("   2) (*) Leave"));
+  EXPECT_EQ(platform::grid_get(sys_queue_log, col::log_queue::qcol1, 1), Value(0xFFFFFF));
+  EXPECT_EQ(platform::grid_get(sys_queue_log, col::log_queue::qfont, 1), Value(font));
+  run(1);
+  EXPECT_EQ(event(), 1);
+  EXPECT_EQ(orvik_log_count(), 1);  // committed with the step
+}
+
+TEST_F(Options, TheCaptionSurfaceIsMadeOnceAndAgainWhenLostButNotAtLevelTwo) {
+  three_options();
+  run(2);
+  int surf = static_cast<int>(cell(options(), col::surf, option_row("a")));
+  ASSERT_TRUE(platform::gfx::surface_exists(surf));
+  EXPECT_EQ(platform::gfx::surface_get_width(surf), 200);
+  run(1);
+  EXPECT_EQ(cell(options(), col::surf, option_row("a")), surf);
+  platform::gfx::surface_force_loss_all();
+  run(1);
+  EXPECT_TRUE(platform::gfx::surface_exists(static_cast<int>(cell(options(), col::surf, option_row("a")))));
+  restart_object();
+  ov_renderlevel = 2;
+  three_options();
+  run(2);
+  EXPECT_EQ(cell(options(), col::surf, option_row("a")), -1);
+  EXPECT_EQ(cell(options(), col::ui::ui_state, option_row("a")), ui_state_idle);
+  ov_renderlevel = 0;
 }
 
 TEST_F(Options, AZeroEntryDelayCreatesTheOptionsOnTheFirstStep) {

@@ -168,8 +168,9 @@ int owning_row(TableKind kind, Handle table, Made& made, int sound_asset) {
 }
 
 TEST_F(ObjectLifecycle, ClearFreesWhatEveryRowOwnsAndDeactivates) {
-  const int asset =
-      platform::audio::sound_add_from_pcm("snd_core_clear", std::vector<float>(4410, 0.1f), 1, 44100);
+  int asset = platform::audio::sound_find("snd_core_clear");  // repeated runs in one process
+  if (asset < 0)
+    asset = platform::audio::sound_add_from_pcm("snd_core_clear", std::vector<float>(4410, 0.1f), 1, 44100);
   ASSERT_GE(asset, 0);
   platform::Instance* inst = make();
   SelfScope self(inst);

@@ -1,5 +1,11 @@
 #pragma once
-// The prompt, button and option layers. Entry points the engine core calls; they do nothing yet.
+// The prompt, button and option layers: the draw call runs them in that order, after the
+// text and label layers, so options lie above everything else the engine draws. The
+// legacy forms serve render level 2.
+#include "engine/choices/button.hpp"
+#include "engine/choices/input.hpp"
+#include "engine/choices/option.hpp"
+#include "engine/choices/prompt.hpp"
 
 namespace orvik {
 
