@@ -7,6 +7,7 @@
 #include "engine/characters/character.hpp"
 #include "engine/characters/characters.hpp"
 #include "engine/characters/emote.hpp"
+#include "engine/choices/choices.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/core/code_actions.hpp"
 #include "engine/core/columns.hpp"
@@ -47,4 +48,3 @@
 #include "engine/text/typeset.hpp"
 #include "engine/text/typewriter.hpp"
 #include "platform/value.hpp"
-#include "engine/choices/choices.hpp"
