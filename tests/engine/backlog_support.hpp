@@ -18,8 +18,10 @@
 #include "engine/core/script_state.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/containers.hpp"
+#include "platform/gfx/draw.hpp"
 #include "platform/gfx/fonts.hpp"
 #include "platform/gfx/sprites.hpp"
+#include "platform/gfx/surfaces.hpp"
 #include "platform/harness.hpp"
 #include "platform/input.hpp"
 #include "platform/log.hpp"
@@ -36,6 +38,7 @@ struct LogObject : platform::Instance {
   std::function<void()> on_step;
   DrawArgs args;
   bool drawing = true;
+  int target = -1;  // a surface the view is drawn into instead of the window
 
   void create() override {
     orvik::SelfScope scope(this);
@@ -47,9 +50,12 @@ struct LogObject : platform::Instance {
   }
   void draw_gui() override {
     orvik::SelfScope scope(this);
-    if (drawing)
-      orvik::orvik_log_draw(args.background, args.divider, args.icon, args.icon_active, args.spacing,
-                            args.width, args.font, args.colour);
+    if (!drawing) return;
+    bool into = target >= 0 && platform::gfx::surface_set_target(target);
+    if (into) platform::gfx::draw_clear(0);  // each frame on black, as on the window
+    orvik::orvik_log_draw(args.background, args.divider, args.icon, args.icon_active, args.spacing,
+                          args.width, args.font, args.colour);
+    if (into) platform::gfx::surface_reset_target();
   }
 };
 
