@@ -59,7 +59,8 @@ Codepoints layout_text(const Value& raw) {
     else
       out += c;
   }
-  if (out.empty()) out = " ";
+  // push_back, not an assignment: GCC 12 warns falsely (-Wrestrict) on assigning a literal here.
+  if (out.empty()) out.push_back(' ');
   return text::utf8_decode(out);
 }
 
