@@ -2,10 +2,12 @@
 // The scripting interface of the engine: the one header a story or game file includes.
 #include "engine/audio/audio.hpp"
 #include "engine/audio/vox_sets.hpp"
+#include "engine/backlog/backlog.hpp"
 #include "engine/characters/attachment.hpp"
 #include "engine/characters/character.hpp"
 #include "engine/characters/characters.hpp"
 #include "engine/characters/emote.hpp"
+#include "engine/choices/choices.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/core/code_actions.hpp"
 #include "engine/core/columns.hpp"
@@ -46,4 +48,3 @@
 #include "engine/text/typeset.hpp"
 #include "engine/text/typewriter.hpp"
 #include "platform/value.hpp"
-#include "engine/choices/choices.hpp"

@@ -76,8 +76,14 @@ std::optional<std::vector<AssetRow>> read_asset_list(const std::string& path) {
   return rows;
 }
 
-const std::string& asset_root() { return root_storage(); }
-void set_asset_root(const std::string& path) { root_storage() = path; }
-std::string asset_path(const std::string& relative) { return asset_root() + "/" + relative; }
+const std::string& asset_root() {
+  return root_storage();
+}
+void set_asset_root(const std::string& path) {
+  root_storage() = path;
+}
+std::string asset_path(const std::string& relative) {
+  return asset_root() + "/" + relative;
+}
 
 }  // namespace platform

@@ -39,7 +39,9 @@ int log_error_count() {
   return error_count;
 }
 
-const std::string& log_last_error() { return last_error; }
+const std::string& log_last_error() {
+  return last_error;
+}
 
 void log_reset() {
   std::lock_guard lock(mutex);

@@ -13,9 +13,12 @@ const std::string& Value::text() const {
 
 std::string Value::to_string() const {
   switch (kind_) {
-    case Kind::Number: return number_to_text(number_);
-    case Kind::Text: return text_;
-    case Kind::Undefined: break;
+    case Kind::Number:
+      return number_to_text(number_);
+    case Kind::Text:
+      return text_;
+    case Kind::Undefined:
+      break;
   }
   return "undefined";
 }
@@ -23,9 +26,12 @@ std::string Value::to_string() const {
 bool operator==(const Value& a, const Value& b) {
   if (a.kind_ != b.kind_) return false;
   switch (a.kind_) {
-    case Value::Kind::Number: return a.number_ == b.number_;
-    case Value::Kind::Text: return a.text_ == b.text_;
-    case Value::Kind::Undefined: return true;
+    case Value::Kind::Number:
+      return a.number_ == b.number_;
+    case Value::Kind::Text:
+      return a.text_ == b.text_;
+    case Value::Kind::Undefined:
+      return true;
   }
   return false;
 }

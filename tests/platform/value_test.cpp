@@ -18,7 +18,10 @@ TEST(Value, TextNeverEqualsNumber) {
 }
 
 TEST(Value, NumberToText) {
-  struct Case { double n; const char* text; };
+  struct Case {
+    double n;
+    const char* text;
+  };
   for (auto c : {Case{3, "3"}, Case{-12, "-12"}, Case{0, "0"}, Case{-0.0, "0"}, Case{1.5, "1.50"},
                  Case{-0.25, "-0.25"}, Case{1920, "1920"}, Case{0.333333, "0.33"}}) {
     EXPECT_EQ(platform::number_to_text(c.n), c.text) << c.n;

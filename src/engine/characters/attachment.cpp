@@ -76,12 +76,6 @@ void create(const Value& character, const Value& id, const CreateArgs& c) {
   entity_create_step(a, c.ease);
 }
 
-void free_surface_cell(Handle t, int c, int r) {
-  int surface = static_cast<int>(num(t, c, r));
-  if (surface >= 0 && gfx::surface_exists(surface)) gfx::surface_free(surface);
-  grid_set(t, c, r, -1);
-}
-
 struct ReplaceArgs {
   int sprite;
   bool ext;
@@ -95,7 +89,7 @@ void replace(const Value& character, const Value& id, const ReplaceArgs& r) {
     if (!entity_target_name(a, id)) return;
     Handle t = a.table();
     int row = entity_target_row(a, 0);
-    if (num(t, col::def_surf, row) >= 0) free_surface_cell(t, col::def_surf, row);
+    if (num(t, col::def_surf, row) >= 0) entity_free_surface_cell(t, col::def_surf, row);
     entity_replace_start(a, r.ext, r.duration);
     grid_set(t, col::attach::fade_sprite, row, grid_get(t, col::sprite, row));
     grid_set(t, col::sprite, row, r.sprite);
@@ -124,7 +118,7 @@ void replace(const Value& character, const Value& id, const ReplaceArgs& r) {
     TimerStep step = entity_replace_step(a, to, r.duration, r.ease);
     if (step.finished) {
       grid_set(t, col::attach::fade_sprite, row, -1);
-      if (sys_event_skip() != 1) free_surface_cell(t, col::def_fade_surf, row);
+      if (sys_event_skip() != 1) entity_free_surface_cell(t, col::def_fade_surf, row);
     }
   }
   entity_complete_if_done(a);

@@ -80,12 +80,6 @@ void create(const Value& id, const CreateArgs& c) {
   entity_create_step(a, c.ease);
 }
 
-void free_surface_cell(Handle t, int c, int r) {
-  int surface = static_cast<int>(num(t, c, r));
-  if (surface >= 0 && gfx::surface_exists(surface)) gfx::surface_free(surface);
-  grid_set(t, c, r, -1);
-}
-
 // Keeps the composite as drawn last in the snapshot surface (made, or resized to the old
 // body's size) and resizes the composite to the new body.
 void take_snapshot(Handle t, int row, int body) {
@@ -125,7 +119,7 @@ void replace(const Value& id, const ReplaceArgs& r) {
     Handle t = a.table();
     int row = entity_target_row(a, 0);
     take_snapshot(t, row, r.body);
-    if (num(t, col::def_surf, row) >= 0) free_surface_cell(t, col::def_surf, row);
+    if (num(t, col::def_surf, row) >= 0) entity_free_surface_cell(t, col::def_surf, row);
     auto keep = [&](double v, int column) { return v == -1 ? num(t, column, row) : v; };
     double idle = keep(r.idle, ch::face_idle), talk = keep(r.talk, ch::face_talk);
     double fx = keep(r.face_x, ch::face_x), fy = keep(r.face_y, ch::face_y);
@@ -160,8 +154,8 @@ void replace(const Value& id, const ReplaceArgs& r) {
     TimerStep step = entity_replace_step(a, to, r.duration, r.ease);
     // While a jump runs the snapshot stays (invisible) for the next replace to reuse.
     if (step.finished && sys_event_skip() != 1) {
-      free_surface_cell(t, col::fade_surf, row);
-      free_surface_cell(t, col::def_fade_surf, row);
+      entity_free_surface_cell(t, col::fade_surf, row);
+      entity_free_surface_cell(t, col::def_fade_surf, row);
     }
   }
   entity_complete_if_done(a);

@@ -5,6 +5,7 @@
 
 #include "engine/core/columns.hpp"
 #include "engine/core/draw_call.hpp"
+#include "engine/core/entity_action.hpp"
 #include "engine/core/globals.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/core/tables.hpp"
@@ -40,11 +41,6 @@ bool is_sprite(double sprite) {
 
 bool surface_ok(double surface) {
   return surface >= 0 && gfx::surface_exists(static_cast<int>(surface));
-}
-
-void free_surface_cell(Handle t, int c, int r) {
-  if (surface_ok(num(t, c, r))) gfx::surface_free(static_cast<int>(num(t, c, r)));
-  grid_set(t, c, r, -1);
 }
 
 // The row's values and its body frame's advance; a frame past the count is reduced once,
@@ -212,7 +208,7 @@ void draw_char_row(ScriptState& s, Handle t, int row, const LayerPlacement& laye
   if (!surface_ok(surf)) {
     surf = gfx::surface_create(std::max(1, fr.sprite_w), std::max(1, fr.sprite_h));
     grid_set(t, col::surf, row, surf);
-    if (!pass.legacy && num(t, col::def_surf, row) >= 0) free_surface_cell(t, col::def_surf, row);
+    if (!pass.legacy && num(t, col::def_surf, row) >= 0) entity_free_surface_cell(t, col::def_surf, row);
   }
   Handle attachments = static_cast<Handle>(num(t, ch::attach_grid, row));
   if (!platform::grid_exists(attachments)) {

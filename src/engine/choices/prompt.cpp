@@ -60,12 +60,6 @@ int create_row(EntityAction& a, const Value& id, int wait_sprite, int active_spr
   return row;
 }
 
-void free_surface_cell(Handle t, int c, int r) {
-  int surface = static_cast<int>(num(t, c, r));
-  if (surface >= 0 && gfx::surface_exists(surface)) gfx::surface_free(surface);
-  grid_set(t, c, r, -1);
-}
-
 struct ReplaceArgs {
   const Value* trigger;  // nullptr: the plain form
   int wait_sprite, active_sprite, auto_sprite;
@@ -81,7 +75,7 @@ void replace(const Value& id, const ReplaceArgs& r) {
     if (!entity_target_name(a, id)) return;
     Handle t = a.table();
     int row = entity_target_row(a, 0);
-    if (num(t, col::def_surf, row) >= 0) free_surface_cell(t, col::def_surf, row);
+    if (num(t, col::def_surf, row) >= 0) entity_free_surface_cell(t, col::def_surf, row);
     double state = num(t, col::prompt::prompt_state, row);
     int shown = state == prompt_auto     ? col::prompt::auto_sprite
                 : state == prompt_active ? col::prompt::active_sprite
@@ -104,7 +98,7 @@ void replace(const Value& id, const ReplaceArgs& r) {
         a, entity_replace_targets(t, row, measured, ext, r.xorig, r.yorig, r.scaling), r.duration, r.ease);
     if (step.finished) {
       grid_set(t, col::prompt::fade_sprite, row, -1);
-      if (sys_event_skip() != 1) free_surface_cell(t, col::def_fade_surf, row);
+      if (sys_event_skip() != 1) entity_free_surface_cell(t, col::def_fade_surf, row);
     }
   }
   entity_complete_if_done(a);

@@ -14,6 +14,7 @@
 #include "engine/motion/scaling.hpp"
 #include "engine/motion/transitions.hpp"
 #include "platform/gfx/sprites.hpp"
+#include "platform/gfx/surfaces.hpp"
 
 namespace orvik {
 namespace {
@@ -448,6 +449,44 @@ TimerStep entity_replace_step(EntityAction& a, const ReplaceTargets& to, double 
     grid_set(t, col::fade_alpha, row, step.t);
   }
   return step;
+}
+
+void entity_replace_sprite(const EntityKind& kind, const Value& id, const SpriteReplace& r,
+                           const SpriteReplaceHooks& hooks) {
+  namespace gfx = platform::gfx;
+  EntityAction a = entity_action_begin(kind);
+  if (!a) return;
+  if (a.start()) {
+    if (!entity_target_name(a, id)) return;
+    Handle t = a.table();
+    int row = entity_target_row(a, 0);
+    if (hooks.set_aside) hooks.set_aside(t, row);
+    if (num(t, col::def_surf, row) >= 0) entity_free_surface_cell(t, col::def_surf, row);
+    grid_set(t, col::sprite, row, r.sprite);
+    grid_set(t, col::width, row, gfx::sprite_get_width(r.sprite));
+    grid_set(t, col::height, row, gfx::sprite_get_height(r.sprite));
+    grid_set(t, col::frame, row, 0);
+    grid_set(t, col::frame_count, row, gfx::sprite_get_number(r.sprite));
+    entity_replace_start(a, r.ext, r.duration);
+  }
+  if (entity_hold()) return;
+  int row = entity_target_row(a, 0);
+  if (row >= 0 && !entity_target_done(a, 0)) {
+    Handle t = a.table();
+    TimerStep step = entity_replace_step(
+        a, entity_replace_targets(t, row, r.sprite, r.ext, r.xorig, r.yorig, r.scaling), r.duration, r.ease);
+    if (step.finished) {
+      if (hooks.finished) hooks.finished(t, row);
+      if (sys_event_skip() != 1) entity_free_surface_cell(t, col::def_fade_surf, row);
+    }
+  }
+  entity_complete_if_done(a);
+}
+
+void entity_free_surface_cell(Handle t, int c, int r) {
+  int surface = to_index(num(t, c, r));
+  if (surface > 0) platform::gfx::surface_free(surface);  // a lost surface too: it still holds its slot
+  grid_set(t, c, r, -1);
 }
 
 // ---- modify ----

@@ -46,8 +46,8 @@
 //
 // A modify whose kind has extra values (a text's shadow and outline) passes them as more
 // TweenValue entries, and per-row work (restyling, a redraw request) through the hooks of
-// ModifyHooks. A replace of its own kind uses entity_target_name, entity_timer_start and
-// entity_timer_step (see scene.cpp and textbox.cpp for two complete replaces).
+// ModifyHooks. A sprite row's replace is entity_replace_sprite; a replace of another shape
+// uses entity_target_name, entity_replace_start and entity_replace_step.
 #include <cstdint>
 #include <span>
 
@@ -177,6 +177,25 @@ ReplaceTargets entity_replace_targets(platform::Handle table, int row, int sprit
 // says finished.
 TimerStep entity_replace_step(EntityAction& a, const ReplaceTargets& targets, double duration, double ease);
 
+// The whole replace of a sprite row (a scene, a textbox): the single target named id takes
+// the new sprite, its size and frames, and cross-fades to it. The kind's hooks move the
+// outgoing image aside at set-up and let it go when the fade ends; the deformation's
+// surfaces are handled here (while a jump runs, the fade surface stays).
+struct SpriteReplace {
+  int sprite = -1;
+  bool ext = false;  // the _ext forms: origin rule and scaling mode
+  double xorig = 0, yorig = 0, scaling = 0;
+  double duration = 0, ease = 1;
+};
+struct SpriteReplaceHooks {
+  // Set-up, before the row takes the new sprite.
+  void (*set_aside)(platform::Handle table, int row) = nullptr;
+  // The step the cross-fade ends.
+  void (*finished)(platform::Handle table, int row) = nullptr;
+};
+void entity_replace_sprite(const EntityKind& kind, const platform::Value& id, const SpriteReplace& r,
+                           const SpriteReplaceHooks& hooks);
+
 // ---- modify ----
 // One value a modify moves: from its start column (recorded at set-up) to the target.
 struct TweenValue {
@@ -229,6 +248,9 @@ void entity_modify_ext(const EntityKind& kind, const platform::Value& id, double
 // single name). Nothing when the table or the row is missing.
 void entity_modify_direct(const EntityKind& kind, const platform::Value& id, double x, double y, double z,
                           double xscale, double yscale, double rot);
+
+// Frees the surface held in a cell (a lost one too: it still holds its slot) and writes -1.
+void entity_free_surface_cell(platform::Handle table, int column, int row);
 
 // ---- shared math ----
 // start + (target - start) x t, unclamped.

@@ -254,73 +254,65 @@ void sys_anim_term(Handle t, int row) {
 // ---- story actions ----
 namespace {
 
-void start_rows(const EntityKind& kind, const Value& id, KeyScript script, double duration, double loop,
-                double reverse, double ease) {
-  motion_rows_at_once(kind, id, [&](Handle t, int row) {
-    sys_anim_init(t, row, script.handle, duration, loop, reverse, ease);
-  });
-}
-void stop_rows(const EntityKind& kind, const Value& id) {
-  motion_rows_at_once(kind, id, [](Handle t, int row) { sys_anim_term(t, row); });
-}
+using AnimRows = MotionRowActions<sys_anim_init, sys_anim_term>;
 
 }  // namespace
 
 void orvik_scene_anim_start(const Value& id, KeyScript script, double duration, double loop, double reverse,
                             double ease) {
-  start_rows(entity_kind(TableKind::scene), id, script, duration, loop, reverse, ease);
+  AnimRows::start(entity_kind(TableKind::scene), id, script.handle, duration, loop, reverse, ease);
 }
 void orvik_scene_anim_stop(const Value& id) {
-  stop_rows(entity_kind(TableKind::scene), id);
+  AnimRows::stop(entity_kind(TableKind::scene), id);
 }
 void orvik_char_anim_start(const Value& id, KeyScript script, double duration, double loop, double reverse,
                            double ease) {
-  start_rows(entity_kind(TableKind::character), id, script, duration, loop, reverse, ease);
+  AnimRows::start(entity_kind(TableKind::character), id, script.handle, duration, loop, reverse, ease);
 }
 void orvik_char_anim_stop(const Value& id) {
-  stop_rows(entity_kind(TableKind::character), id);
+  AnimRows::stop(entity_kind(TableKind::character), id);
 }
 void orvik_attach_anim_start(const Value& character, const Value& id, KeyScript script, double duration,
                              double loop, double reverse, double ease) {
-  start_rows(motion_attach_kind(character), id, script, duration, loop, reverse, ease);
+  AnimRows::start(motion_attach_kind(character), id, script.handle, duration, loop, reverse, ease);
 }
 void orvik_attach_anim_stop(const Value& character, const Value& id) {
-  stop_rows(motion_attach_kind(character), id);
+  AnimRows::stop(motion_attach_kind(character), id);
 }
 void orvik_textbox_anim_start(const Value& id, KeyScript script, double duration, double loop, double reverse,
                               double ease) {
-  start_rows(entity_kind(TableKind::textbox), id, script, duration, loop, reverse, ease);
+  AnimRows::start(entity_kind(TableKind::textbox), id, script.handle, duration, loop, reverse, ease);
 }
 void orvik_textbox_anim_stop(const Value& id) {
-  stop_rows(entity_kind(TableKind::textbox), id);
+  AnimRows::stop(entity_kind(TableKind::textbox), id);
 }
 void orvik_text_anim_start(const Value& id, KeyScript script, double duration, double loop, double reverse,
                            double ease) {
-  start_rows(entity_kind(TableKind::text), id, script, duration, loop, reverse, ease);
+  AnimRows::start(entity_kind(TableKind::text), id, script.handle, duration, loop, reverse, ease);
 }
 void orvik_text_anim_stop(const Value& id) {
-  stop_rows(entity_kind(TableKind::text), id);
+  AnimRows::stop(entity_kind(TableKind::text), id);
 }
 void orvik_label_anim_start(const Value& id, KeyScript script, double duration, double loop, double reverse,
                             double ease) {
-  start_rows(entity_kind(TableKind::label), id, script, duration, loop, reverse, ease);
+  AnimRows::start(entity_kind(TableKind::label), id, script.handle, duration, loop, reverse, ease);
 }
 void orvik_label_anim_stop(const Value& id) {
-  stop_rows(entity_kind(TableKind::label), id);
+  AnimRows::stop(entity_kind(TableKind::label), id);
 }
 void orvik_prompt_anim_start(const Value& id, KeyScript script, double duration, double loop, double reverse,
                              double ease) {
-  start_rows(entity_kind(TableKind::prompt), id, script, duration, loop, reverse, ease);
+  AnimRows::start(entity_kind(TableKind::prompt), id, script.handle, duration, loop, reverse, ease);
 }
 void orvik_prompt_anim_stop(const Value& id) {
-  stop_rows(entity_kind(TableKind::prompt), id);
+  AnimRows::stop(entity_kind(TableKind::prompt), id);
 }
 void orvik_perspective_anim_start(KeyScript script, double duration, double loop, double reverse,
                                   double ease) {
-  start_rows(motion_perspective_kind(), 0, script, duration, loop, reverse, ease);
+  AnimRows::start(motion_perspective_kind(), 0, script.handle, duration, loop, reverse, ease);
 }
 void orvik_perspective_anim_stop() {
-  stop_rows(motion_perspective_kind(), 0);
+  AnimRows::stop(motion_perspective_kind(), 0);
 }
 
 // ---- the engine's scripts ----

@@ -346,66 +346,58 @@ void sys_deform_draw_overlay(double width, double height) {
 // ---- story actions ----
 namespace {
 
-void start_rows(const EntityKind& kind, const Value& id, KeyScript script, double duration, double loop,
-                double reverse, double ease) {
-  motion_rows_at_once(kind, id, [&](Handle t, int row) {
-    sys_deform_init(t, row, script.handle, duration, loop, reverse, ease);
-  });
-}
-void stop_rows(const EntityKind& kind, const Value& id) {
-  motion_rows_at_once(kind, id, [](Handle t, int row) { sys_deform_term(t, row); });
-}
+using DeformRows = MotionRowActions<sys_deform_init, sys_deform_term>;
 
 }  // namespace
 
 void orvik_scene_deform_start(const Value& id, KeyScript script, double duration, double loop, double reverse,
                               double ease) {
-  start_rows(entity_kind(TableKind::scene), id, script, duration, loop, reverse, ease);
+  DeformRows::start(entity_kind(TableKind::scene), id, script.handle, duration, loop, reverse, ease);
 }
 void orvik_scene_deform_stop(const Value& id) {
-  stop_rows(entity_kind(TableKind::scene), id);
+  DeformRows::stop(entity_kind(TableKind::scene), id);
 }
 void orvik_char_deform_start(const Value& id, KeyScript script, double duration, double loop, double reverse,
                              double ease) {
-  start_rows(entity_kind(TableKind::character), id, script, duration, loop, reverse, ease);
+  DeformRows::start(entity_kind(TableKind::character), id, script.handle, duration, loop, reverse, ease);
 }
 void orvik_char_deform_stop(const Value& id) {
-  stop_rows(entity_kind(TableKind::character), id);
+  DeformRows::stop(entity_kind(TableKind::character), id);
 }
 void orvik_attach_deform_start(const Value& character, const Value& id, KeyScript script, double duration,
                                double loop, double reverse, double ease) {
-  start_rows(motion_attach_kind(character), id, script, duration, loop, reverse, ease);
+  DeformRows::start(motion_attach_kind(character), id, script.handle, duration, loop, reverse, ease);
 }
 void orvik_attach_deform_stop(const Value& character, const Value& id) {
-  stop_rows(motion_attach_kind(character), id);
+  DeformRows::stop(motion_attach_kind(character), id);
 }
 void orvik_textbox_deform_start(const Value& id, KeyScript script, double duration, double loop,
                                 double reverse, double ease) {
-  start_rows(entity_kind(TableKind::textbox), id, script, duration, loop, reverse, ease);
+  DeformRows::start(entity_kind(TableKind::textbox), id, script.handle, duration, loop, reverse, ease);
 }
 void orvik_textbox_deform_stop(const Value& id) {
-  stop_rows(entity_kind(TableKind::textbox), id);
+  DeformRows::stop(entity_kind(TableKind::textbox), id);
 }
 void orvik_text_deform_start(const Value& id, KeyScript script, double duration, double loop, double reverse,
                              double ease) {
-  start_rows(entity_kind(TableKind::text), id, script, duration, loop, reverse, ease);
+  DeformRows::start(entity_kind(TableKind::text), id, script.handle, duration, loop, reverse, ease);
 }
 void orvik_text_deform_stop(const Value& id) {
-  stop_rows(entity_kind(TableKind::text), id);
+  DeformRows::stop(entity_kind(TableKind::text), id);
 }
 void orvik_label_deform_start(const Value& id, KeyScript script, double duration, double loop, double reverse,
                               double ease) {
-  start_rows(entity_kind(TableKind::label), id, script, duration, loop, reverse, ease);
+  DeformRows::start(entity_kind(TableKind::label), id, script.handle, duration, loop, reverse, ease);
 }
 void orvik_label_deform_stop(const Value& id) {
-  stop_rows(entity_kind(TableKind::label), id);
+  DeformRows::stop(entity_kind(TableKind::label), id);
 }
 void orvik_prompt_deform_start(const Value& id, KeyScript script, double duration, double loop,
                                double reverse, double ease) {
-  start_rows(entity_kind(TableKind::prompt), id, script, duration, loop, reverse, ease);
+  DeformRows::start(entity_kind(TableKind::prompt), id, script.handle, duration, loop, reverse, ease);
 }
 void orvik_prompt_deform_stop(const Value& id) {
-  stop_rows(entity_kind(TableKind::prompt), id);
+  DeformRows::stop(entity_kind(TableKind::prompt), id);
 }
 
 // ---- the engine's scripts ----

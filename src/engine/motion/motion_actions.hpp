@@ -23,6 +23,20 @@ void motion_rows_at_once(const EntityKind& kind, const platform::Value& id, Fn&&
   entity_complete_if_done(a);
 }
 
+// The story start and stop of a row-wise motion (an animation or a deformation), given its
+// per-row init and term.
+template <auto Init, auto Term>
+struct MotionRowActions {
+  static void start(const EntityKind& kind, const platform::Value& id, double script, double duration,
+                    double loop, double reverse, double ease) {
+    motion_rows_at_once(
+        kind, id, [&](platform::Handle t, int row) { Init(t, row, script, duration, loop, reverse, ease); });
+  }
+  static void stop(const EntityKind& kind, const platform::Value& id) {
+    motion_rows_at_once(kind, id, [](platform::Handle t, int row) { Term(t, row); });
+  }
+};
+
 // The attachments of one character; a missing character addresses nothing.
 inline EntityKind motion_attach_kind(const platform::Value& character) {
   platform::Value row = orvik_get_index(character, orvik_type_char);

@@ -223,6 +223,25 @@ bool usable_row(Handle t, int row) {
   return row_ok(t, row) && sys_shader_exists(cell(t, col::shader, row)) == 1;
 }
 
+// One unpaused step of a shader fade in or out: each target still fading advances its timer
+// and `apply` writes the row's amount. A row whose shader stopped being usable (another
+// render level) keeps what it reached.
+template <class Fn>
+void fade_step(EntityAction& a, double duration, double ease, Fn&& apply) {
+  if (entity_hold()) return;
+  for (int n = entity_target_count(a) - 1; n >= 0; --n) {
+    if (entity_target_done(a, n)) continue;
+    const int row = entity_target_row(a, n);
+    if (!usable_row(a.table(), row)) {
+      entity_target_finish(a, n);
+      continue;
+    }
+    TimerStep s = entity_timer_step(a, n, duration, ease, col::shader_fade_time);
+    if (s.running) apply(row, s);
+  }
+  entity_complete_if_done(a);
+}
+
 void shader_start(const EntityKind& kind, const Value& id, double shader, double duration, double ease) {
   EntityAction a = entity_action_begin(kind);
   if (!a) return;
@@ -240,20 +259,9 @@ void shader_start(const EntityKind& kind, const Value& id, double shader, double
     }
     entity_complete_if_done(a);
   }
-  if (entity_hold()) return;
-  for (int n = entity_target_count(a) - 1; n >= 0; --n) {
-    if (entity_target_done(a, n)) continue;
-    const int row = entity_target_row(a, n);
-    // A row whose shader stopped being usable (another render level) keeps what it reached.
-    if (!usable_row(a.table(), row)) {
-      entity_target_finish(a, n);
-      continue;
-    }
-    TimerStep s = entity_timer_step(a, n, duration, ease, col::shader_fade_time);
-    if (!s.running) continue;
+  fade_step(a, duration, ease, [&](int row, const TimerStep& s) {
     set_cell(a.table(), col::shader_amount, row, s.finished ? 1.0 : s.t);
-  }
-  entity_complete_if_done(a);
+  });
 }
 
 void shader_stop(const EntityKind& kind, const Value& id, double duration, double ease) {
@@ -271,16 +279,7 @@ void shader_stop(const EntityKind& kind, const Value& id, double duration, doubl
     }
     entity_complete_if_done(a);
   }
-  if (entity_hold()) return;
-  for (int n = entity_target_count(a) - 1; n >= 0; --n) {
-    if (entity_target_done(a, n)) continue;
-    const int row = entity_target_row(a, n);
-    if (!usable_row(a.table(), row)) {
-      entity_target_finish(a, n);
-      continue;
-    }
-    TimerStep s = entity_timer_step(a, n, duration, ease, col::shader_fade_time);
-    if (!s.running) continue;
+  fade_step(a, duration, ease, [&](int row, const TimerStep& s) {
     if (s.finished) {
       set_cell(a.table(), col::shader, row, -1);
       set_cell(a.table(), col::shader_amount, row, 0);
@@ -288,8 +287,7 @@ void shader_stop(const EntityKind& kind, const Value& id, double duration, doubl
     } else {
       set_cell(a.table(), col::shader_amount, row, 1 - s.t);
     }
-  }
-  entity_complete_if_done(a);
+  });
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "engine/core/globals.hpp"
 #include "engine/core/numbers.hpp"
 #include "engine/motion/scaling.hpp"
-#include "platform/gfx/sprites.hpp"
 #include "platform/gfx/surfaces.hpp"
 
 namespace orvik {
@@ -43,64 +42,33 @@ int create_row(EntityAction& a, const Value& id, int sprite, double x, double y,
   return row;
 }
 
-void free_surface_cell(Handle t, int c, int r) {
-  int surface = to_index(num(t, c, r));
-  if (surface > 0) gfx::surface_free(surface);  // a lost surface too: it still holds its slot
-  grid_set(t, c, r, -1);
+// The outgoing image moves into the fade surface (made, or resized to the row's size).
+void set_aside(Handle t, int row) {
+  int surf = to_index(num(t, col::surf, row));
+  if (surf < 0 || !gfx::surface_exists(surf)) return;
+  int w = std::max(1, to_index(num(t, col::width, row)));
+  int h = std::max(1, to_index(num(t, col::height, row)));
+  int fade = to_index(num(t, col::fade_surf, row));
+  if (fade >= 0 && gfx::surface_exists(fade)) {
+    if (gfx::surface_get_width(fade) != w || gfx::surface_get_height(fade) != h)
+      gfx::surface_resize(fade, w, h);
+  } else {
+    if (fade > 0) gfx::surface_free(fade);  // lost
+    fade = gfx::surface_create(w, h);
+    grid_set(t, col::fade_surf, row, fade);
+  }
+  if (fade >= 0) gfx::surface_copy(fade, 0, 0, surf);
+  entity_free_surface_cell(t, col::surf, row);
 }
 
-struct ReplaceArgs {
-  int sprite;
-  bool ext;
-  double xorig, yorig, scaling;
-  double duration, ease;
-};
+// While a jump runs the fade image stays, so a replace in the target event still fades out
+// from the picture shown before the jump.
+void let_go(Handle t, int row) {
+  if (sys_event_skip() != 1) entity_free_surface_cell(t, col::fade_surf, row);
+}
 
-void replace(const Value& id, const ReplaceArgs& r) {
-  EntityAction a = entity_action_begin(scene_kind());
-  if (!a) return;
-  if (a.start()) {
-    if (!entity_target_name(a, id)) return;
-    Handle t = a.table();
-    int row = entity_target_row(a, 0);
-    int surf = to_index(num(t, col::surf, row));
-    if (surf >= 0 && gfx::surface_exists(surf)) {
-      int w = std::max(1, to_index(num(t, col::width, row)));
-      int h = std::max(1, to_index(num(t, col::height, row)));
-      int fade = to_index(num(t, col::fade_surf, row));
-      if (fade >= 0 && gfx::surface_exists(fade)) {
-        if (gfx::surface_get_width(fade) != w || gfx::surface_get_height(fade) != h)
-          gfx::surface_resize(fade, w, h);
-      } else {
-        if (fade > 0) gfx::surface_free(fade);  // lost
-        fade = gfx::surface_create(w, h);
-        grid_set(t, col::fade_surf, row, fade);
-      }
-      if (fade >= 0) gfx::surface_copy(fade, 0, 0, surf);
-      free_surface_cell(t, col::surf, row);
-    }
-    if (num(t, col::def_surf, row) >= 0) free_surface_cell(t, col::def_surf, row);
-    grid_set(t, col::sprite, row, r.sprite);
-    grid_set(t, col::width, row, gfx::sprite_get_width(r.sprite));
-    grid_set(t, col::height, row, gfx::sprite_get_height(r.sprite));
-    grid_set(t, col::frame, row, 0);
-    grid_set(t, col::frame_count, row, gfx::sprite_get_number(r.sprite));
-    entity_replace_start(a, r.ext, r.duration);
-  }
-  if (entity_hold()) return;
-  int row = entity_target_row(a, 0);
-  if (row >= 0 && !entity_target_done(a, 0)) {
-    Handle t = a.table();
-    TimerStep step = entity_replace_step(
-        a, entity_replace_targets(t, row, r.sprite, r.ext, r.xorig, r.yorig, r.scaling), r.duration, r.ease);
-    // While a jump runs the fade image stays, so a replace in the target event still fades
-    // out from the picture shown before the jump.
-    if (step.finished && sys_event_skip() != 1) {
-      free_surface_cell(t, col::fade_surf, row);
-      free_surface_cell(t, col::def_fade_surf, row);
-    }
-  }
-  entity_complete_if_done(a);
+void replace(const Value& id, const SpriteReplace& r) {
+  entity_replace_sprite(scene_kind(), id, r, {set_aside, let_go});
 }
 
 }  // namespace

@@ -1,13 +1,9 @@
 #include "engine/stage/textbox.hpp"
 
-#include "engine/core/actions.hpp"
 #include "engine/core/columns.hpp"
 #include "engine/core/entity_action.hpp"
 #include "engine/core/globals.hpp"
-#include "engine/core/numbers.hpp"
 #include "engine/motion/scaling.hpp"
-#include "platform/gfx/sprites.hpp"
-#include "platform/gfx/surfaces.hpp"
 
 namespace orvik {
 namespace {
@@ -16,11 +12,6 @@ using platform::grid_get;
 using platform::grid_set;
 using platform::Handle;
 using platform::Value;
-namespace gfx = platform::gfx;
-
-double num(Handle t, int c, int r) {
-  return grid_get(t, c, r).number();
-}
 
 EntityKind textbox_kind() {
   return entity_kind(TableKind::textbox);
@@ -37,47 +28,17 @@ int create_row(EntityAction& a, const Value& id, int sprite, double x, double y,
   return row;
 }
 
-void free_surface_cell(Handle t, int c, int r) {
-  int surface = to_index(num(t, c, r));
-  if (surface > 0) gfx::surface_free(surface);  // a lost surface too: it still holds its slot
-  grid_set(t, c, r, -1);
+// A textbox's outgoing image is its old sprite, drawn under the new one while they cross-fade.
+void set_aside(Handle t, int row) {
+  grid_set(t, col::textbox::fade_sprite, row, grid_get(t, col::sprite, row));
 }
 
-struct ReplaceArgs {
-  int sprite;
-  bool ext;
-  double xorig, yorig, scaling;
-  double duration, ease;
-};
+void let_go(Handle t, int row) {
+  grid_set(t, col::textbox::fade_sprite, row, -1);
+}
 
-void replace(const Value& id, const ReplaceArgs& r) {
-  EntityAction a = entity_action_begin(textbox_kind());
-  if (!a) return;
-  if (a.start()) {
-    if (!entity_target_name(a, id)) return;
-    Handle t = a.table();
-    int row = entity_target_row(a, 0);
-    if (num(t, col::def_surf, row) >= 0) free_surface_cell(t, col::def_surf, row);
-    grid_set(t, col::textbox::fade_sprite, row, grid_get(t, col::sprite, row));
-    grid_set(t, col::sprite, row, r.sprite);
-    grid_set(t, col::width, row, gfx::sprite_get_width(r.sprite));
-    grid_set(t, col::height, row, gfx::sprite_get_height(r.sprite));
-    grid_set(t, col::frame, row, 0);
-    grid_set(t, col::frame_count, row, gfx::sprite_get_number(r.sprite));
-    entity_replace_start(a, r.ext, r.duration);
-  }
-  if (entity_hold()) return;
-  int row = entity_target_row(a, 0);
-  if (row >= 0 && !entity_target_done(a, 0)) {
-    Handle t = a.table();
-    TimerStep step = entity_replace_step(
-        a, entity_replace_targets(t, row, r.sprite, r.ext, r.xorig, r.yorig, r.scaling), r.duration, r.ease);
-    if (step.finished) {
-      grid_set(t, col::textbox::fade_sprite, row, -1);
-      if (sys_event_skip() != 1) free_surface_cell(t, col::def_fade_surf, row);
-    }
-  }
-  entity_complete_if_done(a);
+void replace(const Value& id, const SpriteReplace& r) {
+  entity_replace_sprite(textbox_kind(), id, r, {set_aside, let_go});
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ void replace(const LabelArgs& c) {
     Handle t = a.table();
     int row = entity_target_row(a, 0);
     text::set_aside_image(t, row);
-    text::free_surface_cell(t, col::def_surf, row);
+    entity_free_surface_cell(t, col::def_surf, row);
     text::free_list_cell(t, lb::line_widths, row);
     ScriptState* s = self_state();
     if (num(t, lb::label_auto, row) == 1 && s) {
@@ -124,8 +124,8 @@ void replace(const LabelArgs& c) {
     }
     TimerStep st = entity_replace_step(a, to, c.duration, c.ease);
     if (st.finished && sys_event_skip() != 1) {
-      text::free_surface_cell(t, col::fade_surf, row);
-      text::free_surface_cell(t, col::def_fade_surf, row);
+      entity_free_surface_cell(t, col::fade_surf, row);
+      entity_free_surface_cell(t, col::def_fade_surf, row);
     }
   }
   entity_complete_if_done(a);

@@ -15,42 +15,14 @@ void orvik_label_modify_pos(const Value& id, double x, double y, double z, doubl
 
 void orvik_label_modify_style(const Value& id, double col1, double col2, double col3, double col4,
                               double shadow, double outline, double alpha, double duration, double ease) {
-  text::StyleChange c;
-  c.label = true;
-  c.col[0] = col1;
-  c.col[1] = col2;
-  c.col[2] = col3;
-  c.col[3] = col4;
-  c.shadow = shadow;
-  c.outline = outline;
-  c.alpha = alpha;
-  c.duration = duration;
-  c.ease = ease;
-  text::modify_style_action(entity_kind(TableKind::label), id, c);
+  text::modify_style(TableKind::label, id, col1, col2, col3, col4, shadow, outline, alpha, duration, ease);
 }
 
 void orvik_label_modify_ext(const Value& id, double x, double y, double z, double xscale, double yscale,
                             double rot, double col1, double col2, double col3, double col4, double shadow,
                             double outline, double alpha, double duration, double ease) {
-  text::StyleChange c;
-  c.label = true;
-  c.position = true;
-  c.x = x;
-  c.y = y;
-  c.z = z;
-  c.xscale = xscale;
-  c.yscale = yscale;
-  c.rot = rot;
-  c.col[0] = col1;
-  c.col[1] = col2;
-  c.col[2] = col3;
-  c.col[3] = col4;
-  c.shadow = shadow;
-  c.outline = outline;
-  c.alpha = alpha;
-  c.duration = duration;
-  c.ease = ease;
-  text::modify_style_action(entity_kind(TableKind::label), id, c);
+  text::modify_ext(TableKind::label, id, x, y, z, xscale, yscale, rot, col1, col2, col3, col4, shadow,
+                   outline, alpha, duration, ease);
 }
 
 void orvik_label_modify_direct(const Value& id, double x, double y, double z, double xscale, double yscale,

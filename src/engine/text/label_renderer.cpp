@@ -1,6 +1,7 @@
 #include "engine/text/label_renderer.hpp"
 
 #include "engine/core/columns.hpp"
+#include "engine/core/entity_action.hpp"
 #include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/text/text_actions.hpp"
@@ -50,9 +51,9 @@ void label_layer(bool full) {
       name = Value(source);
       font = shadow = outline = -2;  // the label style saved for the names
       for (double& c : colours) c = -2;
-      text::free_surface_cell(t, col::surf, row);
-      text::free_surface_cell(t, col::def_surf, row);
-      text::free_surface_cell(t, col::def_fade_surf, row);
+      entity_free_surface_cell(t, col::surf, row);
+      entity_free_surface_cell(t, col::def_surf, row);
+      entity_free_surface_cell(t, col::def_fade_surf, row);
       grid_set(t, lb::auto_event, row, s->event_current);
     }
     if (!surface_ok(num(t, col::surf, row))) {
@@ -63,7 +64,7 @@ void label_layer(bool full) {
       text::take_surface_size(t, row);
       grid_set(t, lb::label_auto, row, automatic_cell);
       grid_set(t, lb::char_redraw, row, 1);
-      text::free_surface_cell(t, col::def_surf, row);
+      entity_free_surface_cell(t, col::def_surf, row);
     }
     if (!surface_ok(num(t, col::surf, row))) continue;
     sys_text_perform(t, row);

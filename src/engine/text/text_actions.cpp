@@ -43,12 +43,6 @@ int cell_int(Handle t, int c, int r) {
 
 }  // namespace
 
-void free_surface_cell(Handle t, int c, int r) {
-  int s = cell_int(t, c, r);
-  if (s > 0) gfx::surface_free(s);  // a lost surface too: it still holds its slot
-  grid_set(t, c, r, -1);
-}
-
 void free_grid_cell(Handle t, int c, int r) {
   int g = cell_int(t, c, r);
   if (g >= 0 && platform::grid_exists(g)) platform::grid_destroy(g);
@@ -75,7 +69,7 @@ void set_aside_image(Handle t, int row) {
   }
   if (fade >= 0) gfx::surface_copy(fade, 0, 0, surf);
   grid_set(t, col::fade_surf, row, fade);
-  free_surface_cell(t, col::surf, row);
+  entity_free_surface_cell(t, col::surf, row);
 }
 
 void take_surface_size(Handle t, int row) {
@@ -187,7 +181,7 @@ int setup_replace(EntityAction& a, const TextArgs& c) {
   int row = entity_target_row(a, 0);
   sys_anim_speech(grid_get(t, tc::speaker, row), 0, orvik_type_text, 0);
   text::set_aside_image(t, row);
-  text::free_surface_cell(t, col::def_surf, row);
+  entity_free_surface_cell(t, col::def_surf, row);
   text::free_grid_cell(t, tc::link_grid, row);
   text::free_list_cell(t, tc::line_widths, row);
   for (int k = 0; k < 4; ++k) grid_set(t, col::col1_start + k, row, grid_get(t, col::col1 + k, row));
@@ -266,8 +260,8 @@ void wait_step(EntityAction& a, const TextArgs& c) {
   } else if (!entity_target_done(a, 0)) {
     TimerStep st = entity_replace_step(a, replace_targets(c, t, row), c.duration, c.ease);
     if (st.finished && sys_event_skip() != 1) {
-      text::free_surface_cell(t, col::fade_surf, row);
-      text::free_surface_cell(t, col::def_fade_surf, row);
+      entity_free_surface_cell(t, col::fade_surf, row);
+      entity_free_surface_cell(t, col::def_fade_surf, row);
     }
   }
 }

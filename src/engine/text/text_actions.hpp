@@ -84,8 +84,6 @@ namespace text {
 // ---- pieces the text and label actions share ----
 // True when a language was given and differs from `ov_lang_text`.
 bool language_blocks(const platform::Value* lang);
-// Frees the surface, grid or list held in the row's cell (when it still exists) and writes -1.
-void free_surface_cell(platform::Handle table, int column, int row);
 void free_grid_cell(platform::Handle table, int column, int row);
 void free_list_cell(platform::Handle table, int column, int row);
 // A replace's set-up: the row's image moves into `fade_surf` (made, or resized to the row's

@@ -112,6 +112,46 @@ void modify_style_action(const EntityKind& kind, const Value& id, const StyleCha
   entity_modify(kind, id, spec);
 }
 
+namespace {
+
+StyleChange style_change(TableKind kind, double col1, double col2, double col3, double col4, double shadow,
+                         double outline, double alpha, double duration, double ease) {
+  StyleChange c;
+  c.label = kind == TableKind::label;
+  c.col[0] = col1;
+  c.col[1] = col2;
+  c.col[2] = col3;
+  c.col[3] = col4;
+  c.shadow = shadow;
+  c.outline = outline;
+  c.alpha = alpha;
+  c.duration = duration;
+  c.ease = ease;
+  return c;
+}
+
+}  // namespace
+
+void modify_style(TableKind kind, const Value& id, double col1, double col2, double col3, double col4,
+                  double shadow, double outline, double alpha, double duration, double ease) {
+  modify_style_action(entity_kind(kind), id,
+                      style_change(kind, col1, col2, col3, col4, shadow, outline, alpha, duration, ease));
+}
+
+void modify_ext(TableKind kind, const Value& id, double x, double y, double z, double xscale, double yscale,
+                double rot, double col1, double col2, double col3, double col4, double shadow, double outline,
+                double alpha, double duration, double ease) {
+  StyleChange c = style_change(kind, col1, col2, col3, col4, shadow, outline, alpha, duration, ease);
+  c.position = true;
+  c.x = x;
+  c.y = y;
+  c.z = z;
+  c.xscale = xscale;
+  c.yscale = yscale;
+  c.rot = rot;
+  modify_style_action(entity_kind(kind), id, c);
+}
+
 }  // namespace text
 
 void orvik_text_modify_pos(const Value& id, double x, double y, double z, double scale, double rot,
@@ -121,40 +161,14 @@ void orvik_text_modify_pos(const Value& id, double x, double y, double z, double
 
 void orvik_text_modify_style(const Value& id, double col1, double col2, double col3, double col4,
                              double shadow, double outline, double alpha, double duration, double ease) {
-  text::StyleChange c;
-  c.col[0] = col1;
-  c.col[1] = col2;
-  c.col[2] = col3;
-  c.col[3] = col4;
-  c.shadow = shadow;
-  c.outline = outline;
-  c.alpha = alpha;
-  c.duration = duration;
-  c.ease = ease;
-  text::modify_style_action(entity_kind(TableKind::text), id, c);
+  text::modify_style(TableKind::text, id, col1, col2, col3, col4, shadow, outline, alpha, duration, ease);
 }
 
 void orvik_text_modify_ext(const Value& id, double x, double y, double z, double xscale, double yscale,
                            double rot, double col1, double col2, double col3, double col4, double shadow,
                            double outline, double alpha, double duration, double ease) {
-  text::StyleChange c;
-  c.position = true;
-  c.x = x;
-  c.y = y;
-  c.z = z;
-  c.xscale = xscale;
-  c.yscale = yscale;
-  c.rot = rot;
-  c.col[0] = col1;
-  c.col[1] = col2;
-  c.col[2] = col3;
-  c.col[3] = col4;
-  c.shadow = shadow;
-  c.outline = outline;
-  c.alpha = alpha;
-  c.duration = duration;
-  c.ease = ease;
-  text::modify_style_action(entity_kind(TableKind::text), id, c);
+  text::modify_ext(TableKind::text, id, x, y, z, xscale, yscale, rot, col1, col2, col3, col4, shadow, outline,
+                   alpha, duration, ease);
 }
 
 void orvik_text_modify_direct(const Value& id, double x, double y, double z, double xscale, double yscale,

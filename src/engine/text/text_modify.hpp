@@ -38,6 +38,13 @@ struct StyleChange {
 };
 void modify_style_action(const EntityKind& kind, const platform::Value& id, const StyleChange& change);
 
+// The style and full modifies of a text or a label (kind text or label).
+void modify_style(TableKind kind, const platform::Value& id, double col1, double col2, double col3,
+                  double col4, double shadow, double outline, double alpha, double duration, double ease);
+void modify_ext(TableKind kind, const platform::Value& id, double x, double y, double z, double xscale,
+                double yscale, double rot, double col1, double col2, double col3, double col4, double shadow,
+                double outline, double alpha, double duration, double ease);
+
 }  // namespace text
 
 }  // namespace orvik

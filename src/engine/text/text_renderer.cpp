@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/columns.hpp"
+#include "engine/core/entity_action.hpp"
 #include "engine/core/globals.hpp"
 #include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
@@ -94,7 +95,7 @@ void retypeset_text(Handle t, int row) {
   grid_set(t, tc::pause_time, row, pause_time);
   grid_set(t, tc::pause_length, row, pause_length);
   grid_set(t, tc::markup_speed, row, markup_speed);
-  text::free_surface_cell(t, col::def_surf, row);
+  entity_free_surface_cell(t, col::def_surf, row);
 }
 
 // The row's links: debug boxes, hover (pointer cursor, highlight) and a click, whose event

@@ -4,6 +4,7 @@
 
 #include "engine/core/actions.hpp"
 #include "engine/core/columns.hpp"
+#include "engine/core/entity_action.hpp"
 #include "engine/core/globals.hpp"
 #include "engine/core/log_record.hpp"
 #include "engine/core/lookups.hpp"
@@ -64,7 +65,7 @@ bool apply_row(Handle t, int row, Setting what, double value) {
   if (what == Setting::halign)
     grid_set(t, tc::char_redraw, row, grid_get(t, tc::char_index, row));
   else
-    text::free_surface_cell(t, col::surf, row);  // the layer typesets it again
+    entity_free_surface_cell(t, col::surf, row);  // the layer typesets it again
   return true;
 }
 
