@@ -8,6 +8,7 @@
 #include "platform/gfx/surfaces.hpp"
 #include "platform/input.hpp"
 #include "platform/runtime/frame_loop.hpp"
+#include "platform/system.hpp"
 
 namespace orvik {
 
@@ -178,8 +179,12 @@ void sys_cmd_init() {
   cmd_input_index = 1;
   cmd_input_time = 0;
   cmd_refresh = 1;
-  // A restart starts again with no surface; the old one would otherwise stay behind.
-  if (cmd_surf >= 0 && platform::gfx::surface_exists(cmd_surf)) platform::gfx::surface_free(cmd_surf);
+  // Surfaces outlive a restart; the bar's goes with it, while its handle is still ours.
+  static const int restart_hook = platform::on_game_restart([] {
+    if (cmd_surf >= 0 && platform::gfx::surface_exists(cmd_surf)) platform::gfx::surface_free(cmd_surf);
+    cmd_surf = -1;
+  });
+  (void)restart_hook;
   cmd_surf = -1;
   cmd_x = 0;
   cmd_y = 0;
