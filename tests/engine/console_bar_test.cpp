@@ -147,4 +147,40 @@ TEST_F(ConsoleBarRender, ABlackStripWithAGreenTopLineAndGreenText) {
   EXPECT_GT(green, 5);
 }
 
+TEST_F(ConsoleBarRender, ALongLineScrollsToKeepTheCaretInView) {
+  tap(vk::backquote);
+  run(10);
+  const int h = static_cast<int>(3 * size());
+  const int top = static_cast<int>(dp_height) - h;
+  const double s = size();
+  // The green columns of the text row: first and last.
+  auto span = [&] {
+    std::pair<int, int> out{-1, -1};
+    for (int x = 0; x < static_cast<int>(dp_width); ++x) {
+      bool lit = false;
+      for (int y = top + h / 4; y < top + h - 2 && !lit; y += 2) {
+        const gfx::Pixel p = pixel(x, y);
+        lit = p.g > 120 && p.r < 60 && p.b < 60;
+      }
+      if (lit) {
+        if (out.first < 0) out.first = x;
+        out.second = x;
+      }
+    }
+    return out;
+  };
+  cmd_input = std::string(200, 'm');
+  cmd_input_index = 201;
+  cmd_refresh = 1;
+  run(1);
+  auto [first, last] = span();
+  // The caret ("_", the last thing drawn) stands 3.5 font sizes from the right edge.
+  EXPECT_GT(last, dp_width - 3.5 * s);
+  EXPECT_LT(last, dp_width - 2.5 * s);
+  EXPECT_LT(first, 2);  // the start has moved off the left edge
+  tap(vk::home);
+  std::tie(first, last) = span();
+  EXPECT_NEAR(first, 1.5 * s, 0.5 * s);
+}
+
 }  // namespace
