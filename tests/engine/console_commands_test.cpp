@@ -104,15 +104,15 @@ TEST_F(ConsoleCommands, GameEndAndRestartAskThePlatform) {
 
 TEST_F(ConsoleCommands, HelpOpensOnlyTheGamesOwnPageElseTheBuiltInText) {
   platform::set_dialogs_headless(true);
+  const std::string old_root = platform::asset_root();
+  TempSaveDir root;
+  platform::set_asset_root(root.path());  // no help page here yet
   const int dialogs = platform::last_dialog().count;
   EXPECT_EQ(run_line("help"), "Opened internal help dialog");
   EXPECT_EQ(platform::last_dialog().count, dialogs + 1);
   EXPECT_EQ(platform::last_dialog().text, cmd_help_text());
   EXPECT_EQ(run_line("localhelp"), "Opened internal help dialog");
 
-  TempSaveDir root;
-  const std::string old_root = platform::asset_root();
-  platform::set_asset_root(root.path());
   std::filesystem::create_directories(root.path() + "/help");
   std::ofstream(root.path() + "/help/index.html") << "<html></html>";
   // A typed path never becomes the address.
