@@ -10,6 +10,7 @@
 #include "engine/orvik.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/gfx/sprites.hpp"
+#include "platform/gfx/surfaces.hpp"
 #include "platform/harness.hpp"
 #include "platform/input.hpp"
 #include "platform/log.hpp"
@@ -236,6 +237,48 @@ TEST(DemoClassicLogKey, NamesTheBackButtonOnPhones) {
                  Case{platform::OsKind::linux, "L key"}, Case{platform::OsKind::windows, "L key"},
                  Case{platform::OsKind::macos, "L key"}})
     EXPECT_EQ(demo::classic_log_key(c.os), c.key);
+}
+
+}  // namespace
+
+namespace {
+
+// The choice on the offscreen device: both options standing over the stage, the question
+// in the textbox. Writes "demo_classic_choice.png" into the working folder for a look.
+TEST(DemoClassicRender, ShowsTheChoiceOverTheStage) {
+  platform::HarnessOptions o;
+  o.device = platform::gfx::DeviceKind::Offscreen;
+  o.window_width = 1920;
+  o.window_height = 1080;
+  o.asset_root = ORVIK_TEST_ASSETS;
+  platform::log_set_quiet(true);
+  platform::Harness h(o);
+  platform::audio::sounds_load();
+  platform::log_set_quiet(false);
+  if (!h.device_ok()) GTEST_SKIP() << "no OpenGL context could be created on the offscreen device";
+  orvik::sys_orvik_config();
+  ASSERT_TRUE(h.start(demo::register_demo_classic_room()));
+  platform::Instance* story = platform::instance_find(platform::object_find("obj_demo_classic"), 0);
+  ASSERT_NE(story, nullptr);
+  orvik::ScriptState& s = *orvik::script_state(*story);
+  h.run(2);
+  {
+    // Straight to the choice: the events before it are replayed within one Step.
+    orvik::SelfScope scope(story);
+    orvik::orvik_goto(platform::Value(demo::classic_event_choice));
+  }
+  h.run(3);
+  ASSERT_EQ(s.event_current, demo::classic_event_choice);
+  namespace gfx = platform::gfx;
+  auto brightness = [] {
+    gfx::Pixel p = gfx::surface_read_pixel(gfx::application_surface(), 680, 250);
+    return p.r + p.g + p.b;
+  };
+  int stage = brightness();  // the pegboard, before the options' entry delay has passed
+  h.run(180);
+  EXPECT_LT(brightness(), stage - 60);  // the first option's dark plate lies over it
+  EXPECT_EQ(s.text_label_auto, "Robo Tolk");
+  EXPECT_TRUE(gfx::surface_save_png(gfx::application_surface(), "demo_classic_choice.png"));
 }
 
 }  // namespace
