@@ -16,6 +16,7 @@
 #include "game/story.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/files.hpp"
+#include "platform/gfx/device.hpp"
 #include "platform/harness.hpp"
 #include "platform/log.hpp"
 #include "platform/runtime.hpp"
