@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/config.hpp"
+#include "game/backlog_check_room.hpp"
 #include "game/characters_check_room.hpp"
 #include "game/check_room.hpp"
 #include "game/choices_check_room.hpp"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
   game::register_text_check_room();
   game::register_characters_check_room();
   game::register_choices_check_room();
+  game::register_backlog_check_room();
   int room = first_room;
   if (!o.room.empty()) {
     room = platform::room_find(o.room);

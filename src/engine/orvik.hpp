@@ -2,6 +2,7 @@
 // The scripting interface of the engine: the one header a story or game file includes.
 #include "engine/audio/audio.hpp"
 #include "engine/audio/vox_sets.hpp"
+#include "engine/backlog/backlog.hpp"
 #include "engine/characters/attachment.hpp"
 #include "engine/characters/character.hpp"
 #include "engine/characters/characters.hpp"

@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
   }
 
   std::error_code ec;
-  for (const char* sub : {"", "sprites", "sounds", "fonts", "shaders"}) {
+  for (const char* sub : {"", "sprites", "sounds", "fonts", "shaders", "help"}) {
     fs::create_directories(opt.out / sub, ec);
     if (ec) {
       std::fprintf(stderr, "assetgen: cannot create %s: %s\n", (opt.out / sub).c_str(), ec.message().c_str());
@@ -309,10 +309,12 @@ int main(int argc, char** argv) {
   for (const auto& entry : fs::directory_iterator(opt.lists, ec))
     if (entry.is_regular_file() && entry.path().extension() == ".tsv")
       copy_job(entry.path(), entry.path().filename().string());
-  if (fs::is_directory(opt.lists / "shaders", ec))
-    for (const auto& entry : fs::directory_iterator(opt.lists / "shaders", ec))
-      if (entry.is_regular_file() && safe_file_name(entry.path().filename().string()))
-        copy_job(entry.path(), "shaders/" + entry.path().filename().string());
+  // Folders copied as they are: the shader sources and the help pages.
+  for (const char* folder : {"shaders", "help"})
+    if (fs::is_directory(opt.lists / folder, ec))
+      for (const auto& entry : fs::directory_iterator(opt.lists / folder, ec))
+        if (entry.is_regular_file() && safe_file_name(entry.path().filename().string()))
+          copy_job(entry.path(), std::string(folder) + "/" + entry.path().filename().string());
 
   // What the last run made.
   std::map<std::string, std::string> before;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/console/console.hpp"
 #include "engine/core/globals.hpp"
 #include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
@@ -112,7 +113,10 @@ void sys_orvik_config() {
 }
 
 void orvik_install() {
-  platform::set_game_start_hook(sys_orvik_config);
+  platform::set_game_start_hook([] {
+    sys_orvik_config();
+    sys_cmd_init();
+  });
 }
 
 void orvik_set_renderlevel(double level) {

@@ -9,8 +9,9 @@ namespace orvik {
 // selects render level 1. Runs before the first room's instances are created and again
 // after every game restart (see orvik_install).
 void sys_orvik_config();
-// Makes the platform run sys_orvik_config at game start and after every restart. A game
-// that needs a start hook of its own calls sys_orvik_config from it instead.
+// Makes the platform run sys_orvik_config and then the console's sys_cmd_init at game start
+// and after every restart. A game that needs a start hook of its own calls both from it
+// instead.
 void orvik_install();
 
 // Render level clamped to 0..2: 0 every feature, 1 no shaders, 2 the legacy renderers.

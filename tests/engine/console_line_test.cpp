@@ -1,0 +1,263 @@
+// Line editing, history walking, key repeat, parsing and dispatch of the console.
+#include "console_support.hpp"
+
+namespace {
+
+using namespace orvik;
+using console_test::Console;
+namespace vk = platform::vk;
+
+struct Seen {
+  bool called = false;
+  CommandArgs args;
+};
+Seen seen;
+
+platform::Value probe(const CommandArgs& args) {
+  seen.called = true;
+  seen.args = args;
+  return platform::Value(1);
+}
+platform::Value silent(const CommandArgs&) {
+  return platform::Value();
+}
+
+class ConsoleLine : public Console {
+ protected:
+  void SetUp() override {
+    Console::SetUp();
+    seen = {};
+    open();
+    sys_cmd_add("probe", probe);
+  }
+};
+
+TEST(ConsoleParse, SplitsNameAndArguments) {
+  struct Case {
+    std::string line, name;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"probe", "probe", {}},
+      {"probe()", "probe", {}},
+      {"probe(a)", "probe", {"a"}},
+      {"probe(a, b)", "probe", {"a", "b"}},
+      {"probe(a,  b)", "probe", {"a", " b"}},
+      {"probe(a,b,)", "probe", {"a", "b", ""}},
+      {"probe(a^,b)", "probe", {"a,b"}},
+      {"probe(a^, b)", "probe", {"a, b"}},
+      {"probe(a\\cb)", "probe", {"a,b"}},
+      {"probe('a', \"b\")", "probe", {"a", "b"}},
+      {"probe(do'n\"t)", "probe", {"dont"}},
+      {"probe(other(x), y)", "probe", {"other(x"}},
+      {"probe (a)", "probe ", {"a"}},
+      {" probe", " probe", {}},
+      {"probe(a", "probe(a", {}},
+      {"probe)a(", "probe)a", {}},
+      {"", "", {}},
+      {"probe(,)", "probe", {"", ""}},
+  };
+  for (const Case& c : cases) {
+    CommandLine got = sys_cmd_parse(c.line);
+    EXPECT_EQ(got.name, c.name) << c.line;
+    EXPECT_EQ(got.args, c.args) << c.line;
+  }
+}
+
+TEST_F(ConsoleLine, TypedLinesReachTheCommandAsTheirArguments) {
+  EXPECT_EQ(enter("probe(one, two)"), "Command executed successfully");
+  EXPECT_EQ(seen.args, (CommandArgs{"one", "two"}));
+  EXPECT_EQ(cmd_input, "");
+  EXPECT_EQ(cmd_input_index, 1);
+  ASSERT_EQ(history_size(), 1);
+  EXPECT_EQ(history(0), "probe(one, two)");
+}
+
+TEST_F(ConsoleLine, RepliesOfTheDispatch) {
+  sys_cmd_add("broken", nullptr);
+  sys_cmd_add("silent", silent);
+  struct Case {
+    std::string line, reply;
+  };
+  const Case cases[] = {
+      {"nothing", "Error: Unrecognized command"},
+      {"probe (x)", "Error: Unrecognized command"},
+      {" probe", "Error: Unrecognized command"},
+      {"probe(x", "Error: Unrecognized command"},
+      {"Probe", "Error: Unrecognized command"},
+      {"", "Error: Unrecognized command"},
+      {"broken", "Internal command error: Unrecognized function or script"},
+      {"silent()", "Command executed successfully"},
+      {"probe(1)", "Command executed successfully"},
+      {"orvik_version(whatever)", "Orvik version 1.0.8, build 020620"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run_line(c.line), c.reply) << c.line;
+}
+
+TEST_F(ConsoleLine, MoreThanThirtyTwoArgumentsArriveAsNone) {
+  std::string args32 = "probe(0";
+  for (int i = 1; i < 32; ++i) args32 += "," + std::to_string(i);
+  run_line(args32 + ")");
+  EXPECT_EQ(seen.args.size(), 32u);
+  EXPECT_EQ(seen.args.back(), "31");
+  seen = {};
+  run_line(args32 + ",32)");
+  EXPECT_TRUE(seen.called);
+  EXPECT_TRUE(seen.args.empty());
+}
+
+TEST_F(ConsoleLine, HistoryKeepsTheThirtyTwoNewestAndSkipsEmptyLinesAndExit) {
+  run_line("");
+  EXPECT_EQ(history_size(), 0);
+  for (int i = 0; i < 33; ++i) run_line("line" + std::to_string(i));
+  ASSERT_EQ(history_size(), 32);
+  EXPECT_EQ(history(0), "line32");
+  EXPECT_EQ(history(31), "line1");
+  run_line("line32");  // duplicates are kept
+  EXPECT_EQ(history(1), "line32");
+  EXPECT_EQ(run_line("exit"), "Command executed successfully");
+  EXPECT_EQ(cmd_visible, 0);
+  EXPECT_EQ(history(0), "line32");
+  EXPECT_EQ(history_size(), 32);
+}
+
+TEST_F(ConsoleLine, ExitClosesWithOrWithoutParenthesesAndArguments) {
+  for (const char* line : {"exit", "exit()", "exit(1, 2)"}) {
+    open();
+    run_line(line);
+    EXPECT_EQ(cmd_visible, 0) << line;
+  }
+}
+
+TEST_F(ConsoleLine, CaretKeysEditWhereTheCaretStands) {
+  type("bcd");
+  EXPECT_EQ(cmd_input_index, 4);
+  tap(vk::home);
+  type("a");
+  EXPECT_EQ(cmd_input, "abcd");
+  EXPECT_EQ(cmd_input_index, 2);
+  tap(vk::end);
+  EXPECT_EQ(cmd_input_index, 5);
+  tap(vk::right);  // clamped at the end
+  EXPECT_EQ(cmd_input_index, 5);
+  tap(vk::delete_key);  // nothing after the caret
+  EXPECT_EQ(cmd_input, "abcd");
+  tap(vk::left);
+  tap(vk::left);
+  tap(vk::backspace);
+  EXPECT_EQ(cmd_input, "acd");
+  EXPECT_EQ(cmd_input_index, 2);
+  tap(vk::delete_key);
+  EXPECT_EQ(cmd_input, "ad");
+  tap(vk::home);
+  tap(vk::left);  // clamped at the start
+  EXPECT_EQ(cmd_input_index, 1);
+  tap(vk::backspace);  // nothing before the caret
+  EXPECT_EQ(cmd_input, "ad");
+  type("#");
+  EXPECT_EQ(cmd_input, "ad");
+  type("\xc3\xa7");  // a two-byte letter is one character
+  EXPECT_EQ(cmd_input,
+            "\xc3\xa7"
+            "ad");
+  EXPECT_EQ(cmd_input_index, 2);
+}
+
+TEST_F(ConsoleLine, AnyHandledKeyClearsTheReply) {
+  enter("probe");
+  EXPECT_EQ(cmd_input_result, "Command executed successfully");
+  cmd_refresh = 0;
+  tap(vk::f1);  // no action and no character
+  EXPECT_EQ(cmd_input_result, "");
+  EXPECT_EQ(cmd_input, "");
+  EXPECT_EQ(cmd_refresh, 1);
+}
+
+TEST_F(ConsoleLine, UpAndDownWalkTheHistory) {
+  tap(vk::up);  // no history yet
+  EXPECT_EQ(cmd_input, "");
+  for (const char* line : {"first", "second", "third"}) run_line(line);
+  tap(vk::up);
+  EXPECT_EQ(cmd_input, "third");
+  EXPECT_EQ(cmd_input_index, 6);
+  tap(vk::up);
+  tap(vk::up);
+  EXPECT_EQ(cmd_input, "first");
+  tap(vk::backspace);  // an edit keeps the position: the oldest stays
+  tap(vk::up);
+  EXPECT_EQ(cmd_input, "firs");
+  tap(vk::down);
+  EXPECT_EQ(cmd_input, "second");
+  tap(vk::down);
+  tap(vk::down);
+  EXPECT_EQ(cmd_input, "");
+  EXPECT_EQ(cmd_current, 0);
+  tap(vk::down);
+  EXPECT_EQ(cmd_input, "");
+  EXPECT_EQ(history(2), "first");  // recalled lines are copies
+  // Typing makes an edited line the live one; Up recalls the newest again.
+  tap(vk::up);
+  tap(vk::up);
+  type("!");
+  EXPECT_EQ(cmd_input, "second!");
+  EXPECT_EQ(cmd_current, 0);
+  tap(vk::up);
+  EXPECT_EQ(cmd_input, "third");
+}
+
+TEST_F(ConsoleLine, AHeldKeyActsAtOnceThenAfterTheDelayThenEveryThirdFrame) {
+  cmd_input = "abcdefghijklmnopqrstuvwxyz";
+  cmd_input_index = 27;
+  const auto removed = [&] { return 26 - static_cast<int>(cmd_input.size()); };
+  h.press_key(vk::backspace);
+  h.run(1);
+  EXPECT_EQ(removed(), 1);
+  h.run(18);  // frame 19: 0.317 s held
+  EXPECT_EQ(removed(), 1);
+  h.run(1);  // frame 20 reaches 0.33 s
+  EXPECT_EQ(removed(), 2);
+  h.run(2);
+  EXPECT_EQ(removed(), 2);
+  h.run(1);
+  EXPECT_EQ(removed(), 3);
+  h.run(3);
+  EXPECT_EQ(removed(), 4);
+  // Releasing restarts the delay.
+  h.release_key(vk::backspace);
+  h.run(1);
+  EXPECT_EQ(cmd_input_time, 0);
+  h.press_key(vk::backspace);
+  h.run(1);
+  EXPECT_EQ(removed(), 5);
+  h.run(10);
+  EXPECT_EQ(removed(), 5);
+  h.release_key(vk::backspace);
+  h.run(1);
+}
+
+TEST_F(ConsoleLine, TheClosedConsoleHandlesNothing) {
+  tap(vk::escape);
+  cmd_input_result = "kept";
+  cmd_input_time = 0.1;
+  type("ab");
+  tap(vk::enter);
+  EXPECT_EQ(cmd_input, "");
+  EXPECT_EQ(cmd_input_result, "kept");
+  EXPECT_EQ(cmd_input_time, 0.1);
+  EXPECT_EQ(history_size(), 0);
+}
+
+TEST_F(ConsoleLine, AHandledKeyIsHiddenFromLaterReaders) {
+  h.press_key(vk::letter_a);
+  h.type("a");
+  bool seen_after = true;
+  story::StoryA::blocks = [&](story::StoryA&) { seen_after = platform::keyboard_check_pressed(vk::anykey); };
+  h.run(1);
+  EXPECT_FALSE(seen_after);
+  EXPECT_EQ(cmd_input, "a");
+  story::StoryA::blocks = nullptr;
+  h.release_key(vk::letter_a);
+  h.run(1);
+}
+
+}  // namespace
