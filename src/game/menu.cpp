@@ -1,5 +1,9 @@
 #include "game/menu.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 #include "engine/audio/vox_sets.hpp"
 #include "engine/core/globals.hpp"
 #include "game/nine_slice.hpp"
@@ -328,6 +332,45 @@ void OMainMenu::global_mouse_released(platform::MouseButton b) {
   if (b == platform::MouseButton::Left) goto_room(room_story);
 }
 
+// ---- decoration ----
+
+const PathPoint path0[] = {{1990, 1010}, {1640, 1000}, {1480, 930}, {1300, 945}, {1230, 1040}};
+const int path0_count = static_cast<int>(std::size(path0));
+
+double path0_length() {
+  double total = 0;
+  for (int i = 1; i < path0_count; ++i)
+    total += std::hypot(path0[i].x - path0[i - 1].x, path0[i].y - path0[i - 1].y);
+  return total;
+}
+
+PathPoint path0_point(double distance, double* direction) {
+  for (int i = 1; i < path0_count; ++i) {
+    const PathPoint a = path0[i - 1], b = path0[i];
+    double len = std::hypot(b.x - a.x, b.y - a.y);
+    if (direction) *direction = std::atan2(a.y - b.y, b.x - a.x) * 180 / 3.14159265358979323846;
+    if (distance <= len || i == path0_count - 1) {
+      double t = len > 0 ? std::clamp(distance / len, 0.0, 1.0) : 1;
+      return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    }
+    distance -= len;
+  }
+  return path0[0];
+}
+
+void MenuCroach::create() {
+  sprite_index = sprite("spr_croach");
+  path_position = 0;
+  PathPoint p = path0_point(0, &image_angle);
+  x = p.x, y = p.y;
+}
+
+void MenuCroach::step() {
+  path_position = std::min(path_position + 1, path0_length());
+  PathPoint p = path0_point(path_position, &image_angle);
+  x = p.x, y = p.y;
+}
+
 void ObjMenuBackdrop::create() {
   sprite_index = sprite("spr_menu_bg");
 }
@@ -342,6 +385,7 @@ int register_menu_rooms() {
   int sketches = platform::register_object<OSketches>("o_sketches");
   int title = platform::register_object<OMainMenu>("oMainMenu");
   int backdrop = platform::register_object<ObjMenuBackdrop>("obj_menu_backdrop");
+  int croach = platform::register_object<MenuCroach>("menu_croach");
 
   auto room_1080 = [](const char* name) {
     platform::RoomDef r = platform::room_make(name, 1920, 1080);
@@ -368,6 +412,7 @@ int register_menu_rooms() {
   zone_at(item_continue, 5);
   zone_at(item_exit, -17);
   m.instances.push_back({daktilo, 60, 900, 0, nullptr});
+  m.instances.push_back({croach, 0, 0, 50, nullptr});
   m.instances.push_back({sketches, 1700, 880, -100, nullptr});
   platform::register_room(std::move(m));
 

@@ -83,6 +83,24 @@ struct OMainMenu : platform::Instance {
   void global_mouse_released(platform::MouseButton b) override;
 };
 
+// The menu decoration: crawls along path0 at 1 pixel per Step and stops at its end.
+struct MenuCroach : platform::Instance {
+  // Distance travelled along the path, in pixels.
+  double path_position = 0;
+  void create() override;
+  void step() override;
+};
+// The corners of path0, in room pixels.
+struct PathPoint {
+  double x, y;
+};
+extern const PathPoint path0[];
+extern const int path0_count;
+// The point at a distance along path0 (its end for a distance past it) and the direction
+// of travel there, in degrees counter-clockwise from the right.
+PathPoint path0_point(double distance, double* direction = nullptr);
+double path0_length();
+
 // The menu backdrop.
 struct ObjMenuBackdrop : platform::Instance {
   void create() override;

@@ -377,7 +377,8 @@ int register_story_room() {
   r.views[0] = platform::view_make(0, 0, 1920, 1080);
   r.instances.push_back({meta, 0, 0, 0, nullptr});
   r.instances.push_back({arrow, 1920 - 128 - 24, 24, -10, nullptr});
-  r.instances.push_back({clips, 0, 0, -20, nullptr});
+  // Under the story object's GUI, so the pause overlay shows over a clip.
+  r.instances.push_back({clips, 0, 0, 10, nullptr});
   return platform::register_room(std::move(r));
 }
 

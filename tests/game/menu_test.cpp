@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "shell_support.hpp"
 
 namespace {
@@ -252,6 +254,28 @@ TEST_F(Menu, ADoubleTapClosesTheSketchesViewer) {
   click_room(100, 100);
   click_room(100, 100);
   EXPECT_EQ(s->sketchesOpen, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Menu, DecorationCrawlsOnePixelPerStepAndStopsAtThePathEnd) {
+  ASSERT_TRUE(start(game::room_menu));
+  auto* c = h().find<game::MenuCroach>();
+  ASSERT_NE(c, nullptr);
+  const double x0 = c->x, y0 = c->y;
+  run(10);
+  EXPECT_NEAR(std::hypot(c->x - x0, c->y - y0), 10, 1e-6);
+  run(static_cast<int>(game::path0_length()) + 20);
+  const game::PathPoint end = game::path0[game::path0_count - 1];
+  EXPECT_NEAR(c->x, end.x, 1e-6);
+  EXPECT_NEAR(c->y, end.y, 1e-6);
+  // Through a corner the distance is measured along the path, not straight across.
+  game::PathPoint corner =
+      game::path0_point(std::hypot(game::path0[1].x - game::path0[0].x, game::path0[1].y - game::path0[0].y));
+  EXPECT_NEAR(corner.x, game::path0[1].x, 1e-6);
+  EXPECT_NEAR(corner.y, game::path0[1].y, 1e-6);
 }
 
 }  // namespace
