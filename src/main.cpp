@@ -10,8 +10,10 @@
 #include "game/characters_check_room.hpp"
 #include "game/check_room.hpp"
 #include "game/choices_check_room.hpp"
+#include "game/menu.hpp"
 #include "game/motion_check_room.hpp"
 #include "game/stage_check_room.hpp"
+#include "game/story.hpp"
 #include "game/text_check_room.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/files.hpp"
@@ -95,7 +97,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  int first_room = game::register_check_room();
+  // The game starts in the splash; the check rooms stay reachable with --room.
+  int first_room = game::register_menu_rooms();
+  game::register_story_room();
+  game::register_check_room();
   game::register_stage_check_room();
   game::register_motion_check_room();
   game::register_text_check_room();

@@ -5,5 +5,6 @@
 #include "platform/input.hpp"
 #include "platform/runtime/frame_loop.hpp"
 #include "platform/runtime/instance.hpp"
+#include "platform/runtime/perf_overlay.hpp"
 #include "platform/runtime/room.hpp"
 #include "platform/runtime/views.hpp"

@@ -212,6 +212,7 @@ Value cmd_show_debug_overlay(const CommandArgs& args) {
   auto t = truth_word(args[0]);
   if (!t) return Value(not_truth);
   cmd_debug_overlay = *t;
+  platform::set_performance_overlay(*t == 1);
   return Value(*t == 1 ? "Durnhold debug overlay is visible (*WARNING*: Active debug functions may impact "
                          "reported performance!)"
                        : "Durnhold debug overlay is hidden");

@@ -13,6 +13,7 @@
 #include "platform/input.hpp"
 #include "platform/log.hpp"
 #include "platform/runtime/instance.hpp"
+#include "platform/runtime/perf_overlay.hpp"
 #include "platform/runtime/room.hpp"
 #include "platform/runtime/views.hpp"
 #include "platform/system.hpp"
@@ -245,6 +246,7 @@ void draw_frame() {
   draw_pass([](Instance& i) { i.draw_gui_begin(); });
   draw_pass([](Instance& i) { i.draw_gui(); });
   draw_pass([](Instance& i) { i.draw_gui_end(); });
+  detail::performance_overlay_draw();
   if (cursor_sprite() >= 0) gfx::draw_cursor_sprite(cursor_sprite(), mouse_gui_x(), mouse_gui_y());
   gfx::frame_present();
 }
@@ -332,6 +334,7 @@ bool game_running() {
 bool frame_run() {
   if (!game.running) return false;
   timing_frame_start();
+  detail::performance_overlay_frame(delta_time_us());
   audio::audio_update(static_cast<double>(timing.delta) / 1e6);
   if (!input_begin_frame()) request_game_end();
   pass([](Instance& i) {
@@ -376,6 +379,7 @@ void runtime_reset() {
   input_reset();
   cursor_reset();
   timing_reset();
+  detail::performance_overlay_reset();
   game.running = false;
   take_end_request();
   take_restart_request();

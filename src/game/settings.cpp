@@ -1,0 +1,45 @@
+#include "game/settings.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/audio/vox_sets.hpp"
+#include "platform/ini.hpp"
+
+namespace game {
+
+void settings_defaults() {
+  fontSelected = 7;
+  gameComplete = "no";
+  debugChapter = 1;
+  thisisnewgame = 0;
+  LangSelected = lang_english;
+  orvik::daktiloSounds = 1;
+}
+
+void scr_ini_load() {
+  auto ini = platform::IniFile::open(settings_file);
+  LangSelected = ini.read_string("SET", "language", lang_english);
+  // Only 0 turns the typing sounds off; anything else reads as on, as a damaged value
+  // should not silence the game.
+  orvik::daktiloSounds = ini.read_real("SET", "typewriter", 1) == 0 ? 0 : 1;
+  // A chapter that is not a whole number from 1 to 3 would register no chapter at all and
+  // leave the story empty; such a value reads as the first chapter.
+  double chapter = ini.read_real("SET", "lastchapter", 1);
+  debugChapter = (chapter >= 1 && chapter <= 3 && std::floor(chapter) == chapter) ? chapter : 1;
+  gameComplete = ini.read_string("SET", "gamecomplete", "no");
+  ini.close();
+}
+
+bool scr_ini_save() {
+  auto ini = platform::IniFile::open(settings_file);
+  char chapter[32];
+  std::snprintf(chapter, sizeof chapter, "%g", debugChapter);
+  bool ok = ini.write_string("SET", "language", LangSelected);
+  ok = ini.write_string("SET", "typewriter", orvik::daktiloSounds == 0 ? "0" : "1") && ok;
+  ok = ini.write_string("SET", "lastchapter", chapter) && ok;
+  ok = ini.write_string("SET", "gamecomplete", gameComplete) && ok;
+  return ini.close() && ok;
+}
+
+}  // namespace game

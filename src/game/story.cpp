@@ -1,0 +1,385 @@
+#include "game/story.hpp"
+
+#include <array>
+
+#include "engine/characters/character.hpp"
+#include "engine/choices/input.hpp"
+#include "engine/choices/option.hpp"
+#include "engine/core/code_actions.hpp"
+#include "engine/core/config.hpp"
+#include "engine/core/draw_call.hpp"
+#include "engine/core/globals.hpp"
+#include "engine/core/jumps.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/save_file.hpp"
+#include "engine/core/script_state.hpp"
+#include "engine/core/sequencer.hpp"
+#include "engine/motion/scaling.hpp"
+#include "engine/motion/transitions.hpp"
+#include "engine/stage/scene.hpp"
+#include "engine/stage/textbox.hpp"
+#include "engine/text/label_actions.hpp"
+#include "engine/text/label_modify.hpp"
+#include "engine/text/text_actions.hpp"
+#include "engine/text/text_modify.hpp"
+#include "engine/text/text_settings.hpp"
+#include "game/clips.hpp"
+#include "game/menu.hpp"
+#include "game/settings.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/gfx/draw.hpp"
+#include "platform/gfx/fonts.hpp"
+#include "platform/gfx/sprites.hpp"
+
+namespace game {
+namespace {
+
+using namespace orvik;
+namespace gfx = platform::gfx;
+
+std::array<ChapterScript, chapter_last + 1> chapters{};
+
+int set_speed_script() {
+  static const int handle = script_register("orvik_set_speed", [](ScriptArgs args) {
+    if (args.size() == 1) orvik_set_speed(args[0].number());
+    if (args.size() >= 2) orvik_set_speed(args[0], args[1].number());
+    return platform::Value();
+  });
+  return handle;
+}
+
+ObjMeta* story_object() {
+  return platform::instance_first<ObjMeta>();
+}
+
+void play_once(const char* name) {
+  int s = platform::audio::sound_find(name);
+  if (s >= 0) platform::audio::play(s, 0, false);
+}
+
+void set_text_speed(double speed) {
+  orvik_set_speed(platform::Value("txt"), speed);
+}
+
+struct CastMember {
+  const char* id;
+  int body, face_idle, face_talk;
+  double face_x, face_y, x, y;
+};
+
+constexpr CastMember cast[] = {
+    {"Charwoman", 90, 99, -4, 0, 0, -1400, -47}, {"Mother", 55, 43, -4, 0, 0, -1000, 240},
+    {"Father", 86, 20, -4, 0, 0, -1000, 230},    {"Chief Clerk", 85, 11, -4, 0, 0, -1000, 120},
+    {"Anne", 55, 43, -4, 0, 0, -1000, 240},      {"Yetkili Temsilci", 85, 11, -4, 0, 0, -1000, 120},
+    {"Tenants", 74, 76, -4, 0, 0, -1400, -371},  {"Lisbel Harrov", 110, 68, -4, 0, 0, -1000, 200},
+    {"Baba", 86, 20, -4, 0, 0, -1000, 230},      {"Davrin Harrov", 120, -1, -1, 222, 100, -1000, 174},
+};
+
+void build_stage() {
+  const platform::View v = platform::view_get(0);
+  const double vw = v.w, vh = v.h;
+  orvik_scene_create_ext("bg", 56, orig_center, orig_center, 0.5 * vw, 0.5 * vh, 0, scale_fill, 0, 0,
+                         trans_fade, 0.5, 1);
+  orvik_textbox_create("tb", 97, 67, 0, 0, trans_wipe_up, 0.75, 0);
+  for (const CastMember& c : cast) {
+    orvik_char_create_ext(c.id, c.body, c.face_idle, c.face_talk, 0, 0, c.x, c.y, -2, c.face_x, c.face_y,
+                          scale_y_rel, 0, 3, trans_slide_right, 0.5, 1);
+  }
+  orvik_text_create("txt", "", "", 0.15 * vw, 0.08 * vh, 0, 0.77 * vw, fontSelected, 16777215, trans_wipe_up,
+                    0.75, 0.0);
+  orvik_label_create("names", -1, 70, -1000, 0, 0.5 * vw, 6, 4235519, trans_wipe_up, 0.8, 0.0);
+  orvik_text_modify_style("txt", 16777215, 16777215, 12632256, 12632256, 0, 0, 1, 0);
+  orvik_label_modify_style("names", 65535, 65535, 4235519, 4235519, 0, 0, 1, 0);
+  orvik_script_execute_ext(set_speed_script(), 25);
+}
+
+void register_chapters() {
+  if (LangSelected != lang_turkish && LangSelected != lang_english) return;
+  if (debugChapter != 1 && debugChapter != 2 && debugChapter != 3) return;
+  for (int c = static_cast<int>(debugChapter); c <= chapter_last; ++c) {
+    if (chapters[static_cast<size_t>(c)]) chapters[static_cast<size_t>(c)]();
+  }
+}
+
+void draw_centred(const char* font, double x, double y, const char* text) {
+  gfx::draw_set_font(gfx::font_find(font));
+  gfx::draw_text(x, y, text);
+}
+
+}  // namespace
+
+void chapter_register(int chapter, ChapterScript script) {
+  if (chapter < chapter_first || chapter > chapter_last) return;
+  chapters[static_cast<size_t>(chapter)] = script;
+}
+
+ChapterScript chapter_script(int chapter) {
+  if (chapter < chapter_first || chapter > chapter_last) return nullptr;
+  return chapters[static_cast<size_t>(chapter)];
+}
+
+void chapters_clear() {
+  chapters.fill(nullptr);
+}
+
+// ---- the story object ----
+
+void ObjMeta::create() {
+  SelfScope scope(this);
+  ov_vol_vox = 0.35;
+  set_var(hook_screen_darkener, 1);
+  firstpress_esc = 0;
+  image_alpha = 0;
+  alarm[5] = 60;
+  alarm[0] = 30;
+  alarm[7] = 3600;
+  orvik_object_init();
+  set_var(hook_vox_speedizer, 0);
+  set_var(hook_forced_vox, -1);
+  orvik_set_scale(0);
+  orvik_set_lineheight(-3, 6, 1);
+  orvik_set_lang("en-US");
+}
+
+void ObjMeta::destroy() {
+  // The tables and their surfaces would outlive the room otherwise.
+  SelfScope scope(this);
+  if (self_state()) orvik_object_clear();
+}
+
+void ObjMeta::step() {
+  SelfScope scope(this);
+  ScriptState* st = self_state();
+  if (!st) return;
+  if (st->text_pause == 1) set_text_speed(25);
+  orvik_event_set_target();
+  if (orvik_event(0, 1)) build_stage();
+  if (orvik_event()) {
+  }
+  if (thisisnewgame == 1) debugChapter = 1;
+  register_chapters();
+  orvik_event_reset_target();
+}
+
+void ObjMeta::pause_check(int next_alarm, int steps) {
+  if (orvik_is_paused() != 0) {
+    orvik_do_pause(-2, snd_interface);
+    if (next_alarm >= 0) alarm[static_cast<size_t>(next_alarm)] = steps;
+  }
+}
+
+void ObjMeta::alarm_event(int index) {
+  SelfScope scope(this);
+  switch (index) {
+    case 0:
+      if (thisisnewgame == 1 || LoadGameNow != 1) return;
+      LoadGameNow = 0;
+      // A successful load restarts the room with a new story object; this one is gone.
+      if (orvik_file_load("save") == 1) return;
+      alarm[1] = 60;
+      pause_check(2, 30);
+      return;
+    case 1:
+      pause_check(2, 30);
+      return;
+    case 2:
+      pause_check(3, 30);
+      return;
+    case 3:
+      pause_check(4, 90);
+      return;
+    case 4:
+      pause_check(-1, 0);
+      return;
+    case 5:
+      LoadGameNow = 0;
+      thisisnewgame = 0;
+      return;
+    case 6:
+      toggle_overlay(true);
+      return;
+    case 7:
+      orvik_file_save("save");
+      alarm[7] = 3600;
+      return;
+    default:
+      return;
+  }
+}
+
+void ObjMeta::toggle_overlay(bool from_arrow) {
+  if (firstpress_esc == 0) {
+    if (from_arrow) ov_pause = 0;
+    scr_ini_save();
+    orvik_file_save("save");
+  }
+  firstpress_esc = firstpress_esc == 0 ? 1 : 0;
+  orvik_do_pause(-2, snd_interface);
+}
+
+void ObjMeta::continue_with_speed_up() {
+  ScriptState* st = self_state();
+  if (st && st->text_continue == 0 && st->text_pause == 0) set_text_speed(600);
+  orvik_do_continue(snd_interface);
+}
+
+void ObjMeta::key_held(int key) {
+  if (key != '5') return;
+  SelfScope scope(this);
+  set_text_speed(600);
+  orvik_do_continue(snd_interface);
+}
+
+void ObjMeta::key_press(int key) {
+  SelfScope scope(this);
+  if (key == 'D' && platform::keyboard_check(platform::vk::shift)) {
+    orvik_do_debug(-2);
+  } else if (key == 'Z') {
+    orvik_goto_unread();
+  } else if (key == platform::vk::escape) {
+    toggle_overlay(false);
+  } else if (key == platform::vk::backspace && firstpress_esc == 1) {
+    if (orvik_is_paused() != 0) orvik_do_pause(-2, snd_interface);
+    stop_all_audio();
+    goto_room(room_menu);
+  }
+}
+
+void ObjMeta::key_release(int key) {
+  SelfScope scope(this);
+  switch (key) {
+    case platform::vk::space:
+      continue_with_speed_up();
+      break;
+    case platform::vk::enter:
+      orvik_do_option_select();
+      break;
+    case platform::vk::up:
+      orvik_do_option_nav(-1);
+      break;
+    case platform::vk::down:
+      orvik_do_option_nav(1);
+      break;
+    case 'A':
+      orvik_do_auto(-2, 2.0, snd_interface);
+      break;
+    case 'P':
+      orvik_do_pause(-2, snd_interface);
+      break;
+    case 'V':
+      orvik_do_ui_display(-2);
+      break;
+    default:
+      break;
+  }
+}
+
+void ObjMeta::global_mouse_released(platform::MouseButton b) {
+  if (b != platform::MouseButton::Left) return;
+  SelfScope scope(this);
+  continue_with_speed_up();
+}
+
+void ObjMeta::user_event(int n) {
+  if (n == 0) play_once("sfx_door_slam");
+  if (n == 1) play_once("sfx_girc");
+}
+
+void ObjMeta::game_end() {
+  scr_ini_save();
+}
+
+void ObjMeta::draw_end() {
+  SelfScope scope(this);
+  if (!self_state()) return;
+  const platform::View v = platform::view_get(0);
+  orvik_object_draw(v.x, v.y, 1);
+}
+
+void ObjMeta::draw_gui() {
+  if (LoadGameNow == 1) {
+    gfx::draw_set_colour(0);
+    gfx::draw_set_alpha(1);
+    gfx::draw_rectangle(0, 0, 1920, 1080, false);
+  }
+  if (firstpress_esc == 1) {
+    gfx::draw_set_halign(gfx::HAlign::Center);
+    gfx::draw_set_valign(gfx::VAlign::Middle);
+    gfx::draw_set_colour(0);
+    gfx::draw_set_alpha(0.6);
+    gfx::draw_rectangle(0, 0, 1920, 1080, false);
+    gfx::draw_set_alpha(1);
+    gfx::draw_set_colour(0xFFFFFF);
+    draw_centred("fnt_mainmenu_welcome", 960, 486, "Paused");
+    draw_centred("fnt_mainmenu", 960, 572.4, "Press screen to continue");
+    draw_centred("fnt_mainmenu", 960, 621, "Press arrow to save & exit");
+    gfx::draw_set_halign(gfx::HAlign::Left);
+    gfx::draw_set_valign(gfx::VAlign::Top);
+  }
+  gfx::draw_set_alpha(1);
+}
+
+// ---- the arrow ----
+
+void ObjArrow::create() {
+  pausemon = 0;
+  sprite_index = gfx::sprite_find("spr_arrow");
+}
+
+bool ObjArrow::hit_test(double, double, double gui_x, double gui_y) const {
+  if (!gfx::sprite_exists(sprite_index)) return false;
+  return gui_x >= x && gui_y >= y && gui_x <= x + gfx::sprite_get_width(sprite_index) &&
+         gui_y <= y + gfx::sprite_get_height(sprite_index);
+}
+
+void ObjArrow::mouse_released(platform::MouseButton b) {
+  if (b != platform::MouseButton::Left) return;
+  if (ObjMeta* m = story_object()) m->alarm[6] = 1;
+  alarm[0] = 5;
+}
+
+void ObjArrow::mouse_pressed(platform::MouseButton b) {
+  if (b == platform::MouseButton::Left && pausemon == 1) goto_room(room_menu);
+}
+
+void ObjArrow::global_mouse_released(platform::MouseButton b) {
+  if (b != platform::MouseButton::Left || pausemon != 1) return;
+  if (ObjMeta* m = story_object()) m->alarm[6] = 1;
+  pausemon = 0;
+}
+
+void ObjArrow::alarm_event(int index) {
+  if (index == 0) pausemon = 1;
+}
+
+void ObjArrow::draw_gui() {
+  draw_self();
+}
+
+// ---- chapter clear ----
+
+void ObjGameclear::create() {
+  debugChapter += 1;
+  goto_room(room_story);
+}
+
+// ---- the room ----
+
+int register_story_room() {
+  trans_register_scripts();
+  set_speed_script();
+  int meta = platform::register_object<ObjMeta>("obj_meta");
+  int arrow = platform::register_object<ObjArrow>("obj_arrow");
+  platform::register_object<ObjGameclear>("obj_gameclear");
+  int clips = register_clip_objects();
+  platform::RoomDef r = platform::room_make(room_story, 1920, 1080);
+  r.views_enabled = true;
+  r.views[0] = platform::view_make(0, 0, 1920, 1080);
+  r.instances.push_back({meta, 0, 0, 0, nullptr});
+  r.instances.push_back({arrow, 1920 - 128 - 24, 24, -10, nullptr});
+  // Under the story object's GUI, so the pause overlay shows over a clip.
+  r.instances.push_back({clips, 0, 0, 10, nullptr});
+  return platform::register_room(std::move(r));
+}
+
+}  // namespace game

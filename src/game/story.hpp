@@ -1,0 +1,69 @@
+#pragma once
+// The story room "rm_corvellan": the story object that builds the stage, runs the chapters
+// from the current one on, binds the player's input, pauses, saves and autosaves; the
+// save-and-exit arrow; and the chapter-clear object.
+#include "platform/runtime.hpp"
+
+namespace game {
+
+// A chapter script: called inside the story object's Step pass, it opens one event block
+// per story event.
+using ChapterScript = void (*)();
+
+inline constexpr int chapter_first = 1, chapter_last = 3;
+
+// Chapter files fill this registry (chapter 1 to 3); a chapter registered again replaces
+// the old script, nullptr removes it.
+void chapter_register(int chapter, ChapterScript script);
+ChapterScript chapter_script(int chapter);
+void chapters_clear();
+
+// The interface sound the input commands play.
+inline constexpr int snd_interface = 11;
+
+struct ObjMeta : platform::Instance {
+  double firstpress_esc = 0;
+
+  void create() override;
+  void destroy() override;
+  void step() override;
+  void alarm_event(int index) override;
+  void key_held(int key) override;
+  void key_press(int key) override;
+  void key_release(int key) override;
+  void global_mouse_released(platform::MouseButton b) override;
+  void user_event(int n) override;
+  void game_end() override;
+  void draw() override {}
+  void draw_end() override;
+  void draw_gui() override;
+
+ private:
+  void toggle_overlay(bool from_arrow);
+  void continue_with_speed_up();
+  void pause_check(int next_alarm, int steps);
+};
+
+// The arrow of the story's GUI layer: the first tap pauses and saves, then a press on it
+// leaves to the menu and a release anywhere else resumes.
+struct ObjArrow : platform::Instance {
+  double pausemon = 0;
+
+  void create() override;
+  bool hit_test(double room_x, double room_y, double gui_x, double gui_y) const override;
+  void mouse_released(platform::MouseButton b) override;
+  void mouse_pressed(platform::MouseButton b) override;
+  void global_mouse_released(platform::MouseButton b) override;
+  void alarm_event(int index) override;
+  void draw() override {}
+  void draw_gui() override;
+};
+
+struct ObjGameclear : platform::Instance {
+  void create() override;
+};
+
+// Registers the story room and its objects (again on every call); returns the room's index.
+int register_story_room();
+
+}  // namespace game

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "shell_support.hpp"
+
+namespace {
+
+using shell_test::Shell;
+using SettingsFile = Shell;
+
+TEST_F(SettingsFile, MissingFileKeepsEveryDefault) {
+  game::LangSelected = "something";
+  orvik::daktiloSounds = 0;
+  game::debugChapter = 3;
+  game::gameComplete = "yes";
+  game::settings_defaults();
+  game::scr_ini_load();
+  EXPECT_EQ(game::LangSelected, "Language: English");
+  EXPECT_EQ(orvik::daktiloSounds, 1);
+  EXPECT_EQ(game::debugChapter, 1);
+  EXPECT_EQ(game::gameComplete, "no");
+}
+
+TEST_F(SettingsFile, SaveWritesTheFourKeysAsTextAndLoadReadsThemBack) {
+  game::LangSelected = game::lang_turkish;
+  orvik::daktiloSounds = 0;
+  game::debugChapter = 2;
+  game::gameComplete = "yes";
+  ASSERT_TRUE(game::scr_ini_save());
+  std::string text = read_file("options.ini");
+  EXPECT_NE(text.find("[SET]"), std::string::npos);
+  EXPECT_NE(text.find("language=Dil: Türkçe"), std::string::npos);
+  EXPECT_NE(text.find("typewriter=0"), std::string::npos);
+  EXPECT_NE(text.find("lastchapter=2"), std::string::npos);
+  EXPECT_NE(text.find("gamecomplete=yes"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(file("options.ini.tmp")));
+
+  game::settings_defaults();
+  game::scr_ini_load();
+  EXPECT_EQ(game::LangSelected, game::lang_turkish);
+  EXPECT_EQ(orvik::daktiloSounds, 0);
+  EXPECT_EQ(game::debugChapter, 2);
+  EXPECT_EQ(game::gameComplete, "yes");
+}
+
+TEST_F(SettingsFile, SavingKeepsOtherSectionsAndKeysOfTheFile) {
+  write_file("options.ini", "; player notes\n[SET]\nlanguage=Language: English\nextra=kept\n[OTHER]\nk=v\n");
+  game::debugChapter = 3;
+  ASSERT_TRUE(game::scr_ini_save());
+  std::string text = read_file("options.ini");
+  EXPECT_NE(text.find("; player notes"), std::string::npos);
+  EXPECT_NE(text.find("extra=kept"), std::string::npos);
+  EXPECT_NE(text.find("[OTHER]"), std::string::npos);
+  EXPECT_NE(text.find("lastchapter=3"), std::string::npos);
+}
+
+TEST_F(SettingsFile, DamagedValuesReadAsTheirDefaults) {
+  struct Case {
+    const char* line;
+    double chapter, typewriter;
+  };
+  const Case cases[] = {
+      {"lastchapter=abc", 1, 1}, {"lastchapter=7", 1, 1}, {"lastchapter=2.5", 1, 1},
+      {"lastchapter=0", 1, 1},   {"lastchapter=3", 3, 1}, {"typewriter=0", 1, 0},
+      {"typewriter=x", 1, 1},    {"typewriter=2", 1, 1},  {"lastchapter=", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    write_file("options.ini", std::string("[SET]\n") + c.line + "\n");
+    game::settings_defaults();
+    game::scr_ini_load();
+    EXPECT_EQ(game::debugChapter, c.chapter);
+    EXPECT_EQ(orvik::daktiloSounds, c.typewriter);
+  }
+}
+
+TEST_F(SettingsFile, AnUnknownLanguageIsKeptAsItStands) {
+  write_file("options.ini", "[SET]\nlanguage=Klingon\n");
+  game::scr_ini_load();
+  EXPECT_EQ(game::LangSelected, "Klingon");
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/columns.hpp"
+#include "engine/core/lookups.hpp"
+#include "engine/core/script_state.hpp"
+#include "engine/core/sequencer.hpp"
+#include "engine/text/text_actions.hpp"
+#include "platform/containers.hpp"
+#include "shell_support.hpp"
+
+namespace {
+
+namespace vk = platform::vk;
+using shell_test::Shell;
+
+// Placeholder chapters: chapter n opens n events, each a text that waits for a continue.
+template <int N>
+void placeholder_chapter() {
+  for (int i = 0; i < N; ++i) {
+    if (orvik::orvik_event()) orvik::orvik_text_replace("txt", "", "Line.", -1, -1, 0);
+  }
+}
+
+class Story : public Shell {
+ protected:
+  void SetUp() override {
+    Shell::SetUp();
+    game::chapter_register(1, placeholder_chapter<1>);
+    game::chapter_register(2, placeholder_chapter<2>);
+    game::chapter_register(3, placeholder_chapter<3>);
+  }
+  game::ObjMeta* meta() { return h().find<game::ObjMeta>(); }
+  orvik::ScriptState& state() { return *orvik::script_state(*meta()); }
+  int exists(const char* id, int type) {
+    orvik::SelfScope scope(meta());
+    return orvik::orvik_exists(platform::Value(id), type);
+  }
+  double txt_speed() {
+    auto t = state().ds_text;
+    int row = platform::grid_find_in_column(t, orvik::col::name, platform::Value("txt"));
+    return row < 0 ? -1 : platform::grid_get(t, orvik::col::text::char_speed, row).number();
+  }
+  // Runs until the story stands at the event (at most `limit` frames).
+  bool run_to_event(int event, int limit = 600) {
+    for (int i = 0; i < limit; ++i) {
+      if (meta() && state().event_current == event) return true;
+      run(1);
+    }
+    return meta() && state().event_current == event;
+  }
+  void gui_click(double x, double y) {
+    h().move_mouse_gui(x, y);
+    h().press_mouse();
+    run(1);
+    h().release_mouse();
+    run(1);
+  }
+};
+
+TEST_F(Story, CreateConfiguresTheEngineAndTheHooks) {
+  orvik::ov_vol_vox = 1;
+  ASSERT_TRUE(start(game::room_story));
+  EXPECT_EQ(orvik::ov_vol_vox, 0.35);
+  EXPECT_EQ(meta()->var("screenDarkener").number(), 1);
+  EXPECT_EQ(meta()->var("VoxSpeedizer").number(), 0);
+  EXPECT_EQ(meta()->var("forcedVox").number(), -1);
+  EXPECT_EQ(meta()->alarm[0], 30);
+  EXPECT_EQ(meta()->alarm[5], 60);
+  EXPECT_EQ(meta()->alarm[7], 3600);
+  EXPECT_EQ(orvik::ov_lineheight_text, 1);
+  EXPECT_EQ(orvik::ov_lang_text, platform::Value("en-US"));
+}
+
+TEST_F(Story, FirstEventBuildsTheStageAndTheChapterFollows) {
+  ASSERT_TRUE(start(game::room_story));
+  run(1);
+  EXPECT_EQ(exists("bg", orvik::orvik_type_scene), 1);
+  EXPECT_EQ(exists("tb", orvik::orvik_type_textbox), 1);
+  EXPECT_EQ(exists("txt", orvik::orvik_type_text), 1);
+  EXPECT_EQ(exists("names", orvik::orvik_type_label), 1);
+  for (const char* c : {"Charwoman", "Mother", "Father", "Chief Clerk", "Anne", "Yetkili Temsilci", "Tenants",
+                        "Lisbel Harrov", "Baba", "Davrin Harrov"}) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(exists(c, orvik::orvik_type_char), 1);
+  }
+  EXPECT_EQ(orvik::ov_speed_text, 25);
+  EXPECT_EQ(state().event_current, 0);
+  // The label's 0.8 s wipe is the longest transition of the stage.
+  run(40);
+  EXPECT_EQ(state().event_current, 0);
+  EXPECT_TRUE(run_to_event(2, 30));
+}
+
+TEST_F(Story, ChaptersAreRegisteredFromTheCurrentOneOn) {
+  struct Case {
+    double chapter;
+    const char* lang;
+    double newgame;
+    int events;
+  };
+  const Case cases[] = {
+      {1, game::lang_english, 0, 2 + 1 + 2 + 3},
+      {2, game::lang_english, 0, 2 + 2 + 3},
+      {3, game::lang_turkish, 0, 2 + 3},
+      {2, game::lang_turkish, 1, 2 + 1 + 2 + 3},
+      {4, game::lang_english, 0, 2},
+      {0, game::lang_english, 0, 2},
+      {1, "Deutsch", 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.chapter << " " << c.lang << " new " << c.newgame);
+    game::debugChapter = c.chapter;
+    game::LangSelected = c.lang;
+    game::thisisnewgame = c.newgame;
+    ASSERT_TRUE(start(game::room_story));
+    run(1);
+    EXPECT_EQ(state().event_count, c.events);
+    h().reset();
+  }
+  game::thisisnewgame = 0;
+}
+
+TEST_F(Story, TheNewGameFlagHoldsChapterOneUntilItIsCleared) {
+  game::thisisnewgame = 1;
+  game::debugChapter = 3;
+  ASSERT_TRUE(start(game::room_story));
+  run(10);
+  EXPECT_EQ(game::debugChapter, 1);
+  game::debugChapter = 2;
+  run(1);
+  EXPECT_EQ(game::debugChapter, 1);
+  run(60);  // alarm 5 clears the entry flags
+  EXPECT_EQ(game::thisisnewgame, 0);
+  game::debugChapter = 2;
+  run(1);
+  EXPECT_EQ(game::debugChapter, 2);
+}
+
+TEST_F(Story, EscapeSavesShowsTheOverlayAndTogglesThePause) {
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  tap_key(vk::escape);
+  EXPECT_EQ(meta()->firstpress_esc, 1);
+  EXPECT_EQ(orvik::ov_pause, 1);
+  EXPECT_TRUE(std::filesystem::exists(file("options.ini")));
+  EXPECT_TRUE(std::filesystem::exists(file("save")));
+  std::filesystem::remove(file("save"));
+  tap_key(vk::escape);
+  EXPECT_EQ(meta()->firstpress_esc, 0);
+  EXPECT_EQ(orvik::ov_pause, 0);
+  EXPECT_FALSE(std::filesystem::exists(file("save")));  // only the first press saves
+}
+
+TEST_F(Story, PauseKeyThenEscapeShowsTheOverlayOverARunningStory) {
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  tap_key('P');
+  EXPECT_EQ(orvik::ov_pause, 1);
+  EXPECT_EQ(meta()->firstpress_esc, 0);
+  tap_key(vk::escape);
+  EXPECT_EQ(meta()->firstpress_esc, 1);
+  EXPECT_EQ(orvik::ov_pause, 0);
+}
+
+TEST_F(Story, BackspaceLeavesOnlyFromTheOverlay) {
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  tap_key(vk::backspace);
+  EXPECT_EQ(room(), game::room_story);
+  tap_key(vk::escape);
+  h().press_key(vk::backspace);
+  run(1);
+  EXPECT_EQ(room(), game::room_menu);
+  EXPECT_EQ(orvik::ov_pause, 0);
+}
+
+TEST_F(Story, ArrowPausesThenLeavesOrResumes) {
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  auto* arrow = h().find<game::ObjArrow>();
+  ASSERT_NE(arrow, nullptr);
+  const double ax = arrow->x + 40, ay = arrow->y + 40;
+
+  gui_click(ax, ay);  // release in the second frame; alarm 6 fires in the third
+  run(1);
+  EXPECT_EQ(meta()->firstpress_esc, 1);
+  EXPECT_EQ(orvik::ov_pause, 1);
+  EXPECT_TRUE(std::filesystem::exists(file("save")));
+  EXPECT_EQ(arrow->pausemon, 0);
+  run(5);
+  EXPECT_EQ(arrow->pausemon, 1);
+
+  gui_click(400, 400);  // a release elsewhere resumes
+  run(1);
+  EXPECT_EQ(arrow->pausemon, 0);
+  EXPECT_EQ(meta()->firstpress_esc, 0);
+  EXPECT_EQ(orvik::ov_pause, 0);
+
+  gui_click(ax, ay);
+  run(6);
+  ASSERT_EQ(arrow->pausemon, 1);
+  h().move_mouse_gui(ax, ay);
+  h().press_mouse();
+  run(1);
+  EXPECT_EQ(room(), game::room_menu);
+}
+
+TEST_F(Story, ClickSpeedsUpTypingAndTheWaitMarkSlowsItAgain) {
+  game::chapter_register(1, [] {
+    if (orvik::orvik_event()) {
+      orvik::orvik_text_replace(
+          "txt", "", "A long first part of the line.[pause=-1] And its long second part.", -1, -1, 0);
+    }
+  });
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  run(2);
+  EXPECT_EQ(txt_speed(), 25);
+  gui_click(400, 400);
+  EXPECT_EQ(txt_speed(), 600);
+  for (int i = 0; i < 60 && state().text_pause == 0; ++i) run(1);
+  ASSERT_EQ(state().text_pause, 1);
+  run(1);
+  EXPECT_EQ(txt_speed(), 25);
+}
+
+TEST_F(Story, ContinueWithoutASaveGoesOnUnderTheCoverUntilStepThirty) {
+  game::LoadGameNow = 1;
+  ASSERT_TRUE(start(game::room_story));
+  run(29);
+  EXPECT_EQ(game::LoadGameNow, 1);
+  run(1);
+  EXPECT_EQ(game::LoadGameNow, 0);
+  EXPECT_EQ(room(), game::room_story);
+  // The pause checks that follow lift a pause they find.
+  orvik::ov_pause = 1;
+  run(61);
+  EXPECT_EQ(orvik::ov_pause, 0);
+}
+
+TEST_F(Story, ContinueLoadsTheSaveAndReturnsToTheSavedEvent) {
+  // A window of the room's own size: the story object's first Step then has no display
+  // rebuild to make, which would otherwise replace the jump the load asks for.
+  platform::gfx::window_set_size(1920, 1080);
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  for (int i = 0; i < 20 && state().event_current < 3; ++i) {
+    tap_key(vk::space);
+    run(20);
+  }
+  ASSERT_EQ(state().event_current, 3);
+  tap_key(vk::escape);  // saves at event 3
+  ASSERT_TRUE(std::filesystem::exists(file("save")));
+  tap_key(vk::escape);
+
+  game::LoadGameNow = 1;
+  game::goto_room(game::room_story);
+  run(1);
+  const int first = meta()->id();
+  ASSERT_EQ(state().event_current, 0);
+  run(30);  // the load at Step 30 starts the room anew with a new story object
+  EXPECT_NE(meta()->id(), first);
+  EXPECT_EQ(game::LoadGameNow, 0);
+  EXPECT_TRUE(run_to_event(3, 60));
+}
+
+TEST_F(Story, AutosaveWritesTheEngineSaveAloneAndRepeats) {
+  ASSERT_TRUE(start(game::room_story));
+  run(2);
+  meta()->alarm[7] = 1;
+  run(1);
+  EXPECT_TRUE(std::filesystem::exists(file("save")));
+  EXPECT_FALSE(std::filesystem::exists(file("options.ini")));
+  EXPECT_EQ(meta()->alarm[7], 3600);
+}
+
+TEST_F(Story, ChapterClearObjectStartsTheNextChapter) {
+  game::debugChapter = 1;
+  ASSERT_TRUE(start(game::room_story));
+  platform::instance_create(0, 0, 0, platform::object_find("obj_gameclear"));
+  EXPECT_EQ(game::debugChapter, 2);
+  run(2);
+  EXPECT_EQ(room(), game::room_story);
+  EXPECT_EQ(state().event_count, 2 + 2 + 3);
+}
+
+TEST_F(Story, UserEventsPlayTheirSounds) {
+  ASSERT_TRUE(start(game::room_story));
+  platform::event_perform(*meta(), platform::ev::other, platform::ev::user0);
+  platform::event_perform(*meta(), platform::ev::other, platform::ev::user0 + 1);
+  EXPECT_TRUE(platform::audio::sound_is_playing(platform::audio::sound_find("sfx_door_slam")));
+  EXPECT_TRUE(platform::audio::sound_is_playing(platform::audio::sound_find("sfx_girc")));
+}
+
+}  // namespace
