@@ -103,11 +103,13 @@ struct Assets {
 
 struct ObjDemoClassic : platform::Instance {
   Assets a{};
+  int speed_script = -1;
   double W = 1920, H = 1080;
 
   void create() override {
     SelfScope scope(this);
     a = Assets::load();
+    speed_script = set_speed_script();
     orvik_object_init();
     orvik_set_scale(0);
     orvik_set_cursor(a.cursor, a.cursor_hand);
@@ -212,7 +214,7 @@ struct ObjDemoClassic : platform::Instance {
       orvik_char_deform_start(tolk, def_breathe, 3.35, 1, 0);
       orvik_text_modify_style("txt", c_white, c_white, c_silver, c_silver, c_black, c_black, 1, 0);
       orvik_label_modify_style("names", c_yellow, c_yellow, c_orange, c_orange, c_black, c_black, 1, 0);
-      orvik_script_execute_ext(set_speed_script(), 25);
+      orvik_script_execute_ext(speed_script, 25);
       orvik_event_pause(0.15);
       voice(tolk, a.voice1, a.voice1_jp);
     }

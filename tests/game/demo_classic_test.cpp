@@ -122,6 +122,13 @@ TEST_F(DemoClassic, BuildsTheStageAndTheVoicedGreetingEndsByItself) {
   EXPECT_EQ(speaker(), "Robo Vembo");
   EXPECT_EQ(exists("Robo Vembo", orvik_type_char), 1);
   EXPECT_EQ(s().text_label_auto, "Robo Vembo");
+  // Each robot keeps the label colours set while it spoke; Tolk's text style is kept too.
+  auto style = [](const std::string& key) { return platform::map_find(ds_style, Value(key)); };
+  EXPECT_EQ(style("ds_label_Robo Tolk_c1"), Value(0x00FFFF));   // yellow
+  EXPECT_EQ(style("ds_label_Robo Tolk_c3"), Value(0x40A0FF));   // orange
+  EXPECT_EQ(style("ds_label_Robo Vembo_c1"), Value(0xFFFF00));  // cyan
+  EXPECT_EQ(style("ds_label_Robo Vembo_c3"), Value(0xFF0000));  // blue
+  EXPECT_EQ(style("ds_text_Robo Tolk_c3"), Value(0xC0C0C0));
 }
 
 TEST_F(DemoClassic, ChoosingYesSkipsTheSulkAndKeepsTheIdleFace) {
