@@ -219,13 +219,13 @@ struct ObjDemoClassic : platform::Instance {
       voice(tolk, a.voice1, a.voice1_jp);
     }
     if (orvik_event()) {
-      say(vembo,
-          "[speed=1.5]Wait, wait, wait![/speed][pause=0.4] You can't start "
-          "[font=fnt_caveat_italic]without[/font] "
-          "me![pause=0.3] I'm Robo Vembo!");
+      // Vembo stands before his line starts, so that the line makes him the speaker.
       orvik_char_create_ext(vembo, a.body, a.idle, a.talk, 0, orig_end, W, H, -1, 222, 100, scale_y_rel, 1,
                             3.25, trans_slide_left, 0.5, 1);
       orvik_char_deform_start(vembo, def_breathe, 3.53, 1, 0);
+      say(vembo,
+          "[speed=1.5]Wait, wait, wait![/speed][pause=0.4] You can't start "
+          "[font=fnt_caveat_italic]without[/font] me![pause=0.3] I'm Robo Vembo!");
       orvik_label_modify_style("names", c_cyan, c_cyan, c_blue, c_blue, c_black, c_black, 1, 0);
       voice(vembo, a.voice2, a.voice2_jp);
     }

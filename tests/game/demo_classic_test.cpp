@@ -122,6 +122,9 @@ TEST_F(DemoClassic, BuildsTheStageAndTheVoicedGreetingEndsByItself) {
   EXPECT_EQ(speaker(), "Robo Vembo");
   EXPECT_EQ(exists("Robo Vembo", orvik_type_char), 1);
   EXPECT_EQ(s().text_label_auto, "Robo Vembo");
+  // Vembo enters with his line and is its speaker; Tolk is not.
+  EXPECT_EQ(cell(s().ds_character, col::character::speaker_flag, "Robo Vembo"), 1);
+  EXPECT_EQ(cell(s().ds_character, col::character::speaker_flag, "Robo Tolk"), 0);
   // Each robot keeps the label colours set while it spoke; Tolk's text style is kept too.
   auto style = [](const std::string& key) { return platform::map_find(ds_style, Value(key)); };
   EXPECT_EQ(style("ds_label_Robo Tolk_c1"), Value(0x00FFFF));   // yellow
