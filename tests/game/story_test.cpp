@@ -286,6 +286,40 @@ TEST_F(Story, ChapterClearObjectStartsTheNextChapter) {
   EXPECT_EQ(state().event_count, 2 + 2 + 3);
 }
 
+TEST_F(Story, KeysToggleAutoModeThePauseAndTheInterface) {
+  struct Case {
+    int key;
+    double* global;
+    double before, after;
+  };
+  const Case cases[] = {
+      {'A', &orvik::ov_text_auto, 0, 1},
+      {'P', &orvik::ov_pause, 0, 1},
+      {'V', &orvik::ov_ui_visible, 1, 0},
+  };
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(*c.global, c.before);
+    tap_key(c.key);  // acts on the release
+    EXPECT_EQ(*c.global, c.after);
+    tap_key(c.key);
+    EXPECT_EQ(*c.global, c.before);
+  }
+}
+
+TEST_F(Story, HoldingFiveRunsThroughTextsAtFullSpeed) {
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  h().press_key('5');
+  for (int i = 0; i < 120 && state().event_current < 4; ++i) run(1);
+  EXPECT_EQ(state().event_current, 4);
+  run(1);
+  EXPECT_EQ(txt_speed(), 600);
+  h().release_key('5');
+}
+
 TEST_F(Story, UserEventsPlayTheirSounds) {
   ASSERT_TRUE(start(game::room_story));
   platform::event_perform(*meta(), platform::ev::other, platform::ev::user0);
