@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "demo/demo_classic.hpp"
 #include "engine/core/config.hpp"
 #include "game/backlog_check_room.hpp"
 #include "game/chapters.hpp"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   game::register_characters_check_room();
   game::register_choices_check_room();
   game::register_backlog_check_room();
+  demo::register_demo_classic_room();
   int room = first_room;
   if (!o.room.empty()) {
     room = platform::room_find(o.room);
