@@ -241,9 +241,9 @@ TEST_F(Story, ContinueWithoutASaveGoesOnUnderTheCoverUntilStepThirty) {
 }
 
 TEST_F(Story, ContinueLoadsTheSaveAndReturnsToTheSavedEvent) {
-  // A window of the room's own size: the story object's first Step then has no display
-  // rebuild to make, which would otherwise replace the jump the load asks for.
-  platform::gfx::window_set_size(1920, 1080);
+  // A window of another size than the view: the new story object's first Step also sees a
+  // display rebuild to make, which must not replace the jump the load asks for.
+  platform::gfx::window_set_size(1280, 720);
   ASSERT_TRUE(start(game::room_story));
   ASSERT_TRUE(run_to_event(2));
   for (int i = 0; i < 20 && state().event_current < 3; ++i) {
