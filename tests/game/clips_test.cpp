@@ -122,6 +122,30 @@ TEST_F(StoryClips, AClipKeyInATextStartsTheClipAndPausesTheStory) {
   EXPECT_EQ(orvik::ov_pause, 1);
 }
 
+TEST_F(StoryClips, EscapeDuringAClipShowsTheOverlayAndTheClipEndLiftsThePause) {
+  ASSERT_TRUE(start(game::room_story));
+  run(60);
+  auto* p = h().find<game::ObjPsuedoVideo>();
+  auto* meta = h().find<game::ObjMeta>();
+  p->set_var("currentVideo", 1);
+  p->set_var("videoInit", 1);
+  p->set_var("videoPlaying", 1);
+  run(5);
+  ASSERT_EQ(orvik::ov_pause, 1);
+  h().press_key(platform::vk::escape);
+  run(1);  // the toggle lifts the pause, the clip's draw puts it back
+  h().release_key(platform::vk::escape);
+  EXPECT_EQ(meta->firstpress_esc, 1);
+  EXPECT_EQ(orvik::ov_pause, 1);
+  while (p->var("videoPlaying").number() == 1) run(1);
+  EXPECT_EQ(orvik::ov_pause, 0);  // the story runs under the overlay
+  EXPECT_EQ(meta->firstpress_esc, 1);
+  h().press_key(platform::vk::escape);
+  run(1);
+  EXPECT_EQ(meta->firstpress_esc, 0);
+  EXPECT_EQ(orvik::ov_pause, 1);
+}
+
 TEST_F(StoryClips, VideoOrderMakesAVideoObjectBetweenTwoBackgrounds) {
   game::chapter_register(1, [] { game::scr_order_videoplay(4, 56); });
   ASSERT_TRUE(start(game::room_story));

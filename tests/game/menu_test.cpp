@@ -260,6 +260,17 @@ TEST_F(Menu, ADoubleTapClosesTheSketchesViewer) {
 
 namespace {
 
+TEST_F(Menu, TitleScreenStartsTheStoryOnARelease) {
+  ASSERT_TRUE(start(game::room_title));
+  h().move_mouse_room(500, 500);
+  h().press_mouse();
+  run(1);
+  EXPECT_EQ(room(), game::room_title);
+  h().release_mouse();
+  run(1);
+  EXPECT_EQ(room(), game::room_story);
+}
+
 TEST_F(Menu, DecorationCrawlsOnePixelPerStepAndStopsAtThePathEnd) {
   ASSERT_TRUE(start(game::room_menu));
   auto* c = h().find<game::MenuCroach>();

@@ -241,9 +241,9 @@ TEST_F(Story, ContinueWithoutASaveGoesOnUnderTheCoverUntilStepThirty) {
 }
 
 TEST_F(Story, ContinueLoadsTheSaveAndReturnsToTheSavedEvent) {
-  // A window of the room's own size: the story object's first Step then has no display
-  // rebuild to make, which would otherwise replace the jump the load asks for.
-  platform::gfx::window_set_size(1920, 1080);
+  // A window of another size than the view: the new story object's first Step also sees a
+  // display rebuild to make, which must not replace the jump the load asks for.
+  platform::gfx::window_set_size(1280, 720);
   ASSERT_TRUE(start(game::room_story));
   ASSERT_TRUE(run_to_event(2));
   for (int i = 0; i < 20 && state().event_current < 3; ++i) {
@@ -284,6 +284,40 @@ TEST_F(Story, ChapterClearObjectStartsTheNextChapter) {
   run(2);
   EXPECT_EQ(room(), game::room_story);
   EXPECT_EQ(state().event_count, 2 + 2 + 3);
+}
+
+TEST_F(Story, KeysToggleAutoModeThePauseAndTheInterface) {
+  struct Case {
+    int key;
+    double* global;
+    double before, after;
+  };
+  const Case cases[] = {
+      {'A', &orvik::ov_text_auto, 0, 1},
+      {'P', &orvik::ov_pause, 0, 1},
+      {'V', &orvik::ov_ui_visible, 1, 0},
+  };
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(*c.global, c.before);
+    tap_key(c.key);  // acts on the release
+    EXPECT_EQ(*c.global, c.after);
+    tap_key(c.key);
+    EXPECT_EQ(*c.global, c.before);
+  }
+}
+
+TEST_F(Story, HoldingFiveRunsThroughTextsAtFullSpeed) {
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  h().press_key('5');
+  for (int i = 0; i < 120 && state().event_current < 4; ++i) run(1);
+  EXPECT_EQ(state().event_current, 4);
+  run(1);
+  EXPECT_EQ(txt_speed(), 600);
+  h().release_key('5');
 }
 
 TEST_F(Story, UserEventsPlayTheirSounds) {

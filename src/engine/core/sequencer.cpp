@@ -197,8 +197,11 @@ void orvik_event_set_target() {
   // A cleared object draws nothing, so it holds nothing off either.
   if (s.event_current < 0 && s.event_skip < 0) sys_sequencer_cleared(s);
 
-  // A rebuild already requested runs first; asking again would only request it anew.
-  if (s.event_current >= 0 && !s.seq.refresh_pending) {
+  // A rebuild already requested runs first; asking again would only request it anew. A
+  // jump already requested (a load hands one to the new object) also runs first: a rebuild
+  // now would replace its target, and the checks see the window again once it has arrived.
+  const bool jump_requested = s.event_skip_id != -1 || s.event_skip_label != platform::Value(-1);
+  if (s.event_current >= 0 && !s.seq.refresh_pending && !jump_requested) {
     bool refresh = any_table_missing(s);
     bool fullscreen = fullscreen_now();
     if ((fullscreen ? 1 : 0) != dp_fullscreen) {

@@ -1,0 +1,11 @@
+#include "game/chapters.hpp"
+
+#include "game/story.hpp"
+
+namespace game {
+
+// Each chapter file adds its line here, as in chapter_register(1, scr_book). Registering
+// from this one function, called by the executable, keeps every chapter linked in.
+void register_story_chapters() {}
+
+}  // namespace game
