@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "demo/log_objects.hpp"
 #include "engine/orvik.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/gfx/device.hpp"
@@ -454,6 +455,7 @@ int register_demo_classic_room() {
   platform::RoomDef room = platform::room_make("rm_demo_classic", 1920, 1080);
   room.views_enabled = true;
   room.views[0] = platform::view_make(0, 0, 1920, 1080);
+  room.instances.push_back(platform::RoomInstance{register_log_classic_object(), 0, 0, 0, nullptr});
   room.instances.push_back(platform::RoomInstance{obj, 0, 0, 0, nullptr});
   return platform::register_room(std::move(room));
 }
