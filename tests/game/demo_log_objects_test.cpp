@@ -302,4 +302,41 @@ TEST_F(MascotLog, AnEmptyBacklogOpensAndNavigatesNowhere) {
   EXPECT_EQ(orvik_is_log_playing(), 0);
 }
 
+// The open backlog over the conversation, on the offscreen device: the background covers the
+// stage and the two buttons stand at the right edge. Skipped without GL.
+TEST(ClassicLogRender, OpenBacklogCoversTheStage) {
+  platform::HarnessOptions o;
+  o.device = platform::gfx::DeviceKind::Offscreen;
+  o.window_width = 1920;
+  o.window_height = 1080;
+  o.asset_root = ORVIK_TEST_ASSETS;
+  platform::log_set_quiet(true);
+  platform::Harness h(o);
+  platform::audio::sounds_load();
+  platform::log_set_quiet(false);
+  if (!h.device_ok()) GTEST_SKIP() << "no OpenGL context could be created on the offscreen device";
+  sys_orvik_config();
+  ASSERT_TRUE(h.start(demo::register_demo_classic_room()));
+  platform::Instance* story = platform::instance_find(platform::object_find("obj_demo_classic"), 0);
+  ASSERT_NE(story, nullptr);
+  h.run(2);
+  for (int i = 0; i < 20000 && script_state(*story)->event_current < 4; i += 2) {
+    h.press_key(vk::space);
+    h.run(1);
+    h.release_key(vk::space);
+    h.run(1);
+  }
+  ASSERT_EQ(orvik_log_count(), 4);
+  h.press_key(vk::letter('L'));
+  h.run(1);
+  h.release_key(vk::letter('L'));
+  for (int i = 0; i < 600 && ov_log_alpha != 1; ++i) h.run(1);
+  h.run(30);
+  ASSERT_EQ(ov_log_visible, 1);
+  EXPECT_TRUE(platform::gfx::screenshot_save("demo_log_classic_open.png"));
+  ov_pause = 0;
+  ov_log_visible = 0;
+  ov_log_alpha = 0;
+}
+
 }  // namespace
