@@ -3,7 +3,7 @@
 // the player through the engine in 67 events, with a yes/no choice at the event labelled
 // "choice", a text link that opens a message dialog, and restart and close buttons at the
 // end. The object "obj_demo_classic" runs in whichever room places it; "rm_demo_classic"
-// holds it alone (no backlog object, so nothing is recorded there).
+// holds it beside the classic backlog object "obj_log_classic", which records the story.
 #include <string>
 
 #include "platform/system.hpp"
