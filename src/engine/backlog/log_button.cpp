@@ -50,36 +50,6 @@ void log_button_create(const WidgetSpec& w) {
   sys_lookup_cache_clear();
 }
 
-WidgetSpec plain_spec(const Value& id, const std::string& text, int sprite, int hover_sprite,
-                      int select_sprite, double x, double y, double z, int font, double colour, double ease) {
-  WidgetSpec w;
-  w.id = id;
-  w.caption = text;
-  w.sprite = sprite;
-  w.hover_sprite = hover_sprite;
-  w.select_sprite = select_sprite;
-  w.x = x;
-  w.y = y;
-  w.z = z;
-  w.font = font;
-  w.colour = w.hover_col = w.select_col = colour;
-  w.state_duration = widget_plain_duration(select_sprite);
-  w.ease = ease;
-  return w;
-}
-
-void ext_spec(WidgetSpec& w, double xorig, double yorig, double text_x, double text_y, double scaling,
-              double hover_sound, double select_sound) {
-  w.own_origin = false;
-  w.xorig = xorig;
-  w.yorig = yorig;
-  w.text_x = text_x;
-  w.text_y = text_y;
-  w.scaling = scaling;
-  w.hover_sound = sys_sound_valid(hover_sound) ? hover_sound : -1;
-  w.select_sound = sys_sound_valid(select_sound) ? select_sound : -1;
-}
-
 bool keyboard_refused(const LogObjectState& s) {
   return cmd_visible == 1 || ov_log_visible == 0 || orvik_exists(all, orvik_type_button) == 0 ||
          !is_none(s.button_active);
@@ -104,15 +74,17 @@ void log_button_select(const Value* id) {
 void orvik_log_button_create(const Value& id, const std::string& text, int sprite, int hover_sprite,
                              int select_sprite, double x, double y, double z, int font, double colour,
                              double ease) {
-  log_button_create(plain_spec(id, text, sprite, hover_sprite, select_sprite, x, y, z, font, colour, ease));
+  log_button_create(
+      widget_button_spec(id, text, sprite, hover_sprite, select_sprite, x, y, z, font, colour, ease));
 }
 
 void orvik_log_button_create_ext(const Value& id, const std::string& text, int sprite, int hover_sprite,
                                  int select_sprite, double xorig, double yorig, double x, double y, double z,
                                  double text_x, double text_y, double scaling, int font, double colour,
                                  double hover_sound, double select_sound, double ease) {
-  WidgetSpec w = plain_spec(id, text, sprite, hover_sprite, select_sprite, x, y, z, font, colour, ease);
-  ext_spec(w, xorig, yorig, text_x, text_y, scaling, hover_sound, select_sound);
+  WidgetSpec w =
+      widget_button_spec(id, text, sprite, hover_sprite, select_sprite, x, y, z, font, colour, ease);
+  widget_button_ext(w, xorig, yorig, text_x, text_y, scaling, hover_sound, select_sound);
   log_button_create(w);
 }
 
@@ -122,7 +94,8 @@ void orvik_log_button_create_transformed(const Value& id, const std::string& tex
                                          double hover_scale, double hover_col, double select_dx,
                                          double select_dy, double select_scale, double select_col,
                                          double highlight_duration, double ease) {
-  WidgetSpec w = plain_spec(id, text, sprite, hover_sprite, select_sprite, x, y, z, font, colour, ease);
+  WidgetSpec w =
+      widget_button_spec(id, text, sprite, hover_sprite, select_sprite, x, y, z, font, colour, ease);
   widget_transform(w, {hover_dx, hover_dy, hover_scale, hover_scale, hover_col, select_dx, select_dy,
                        select_scale, select_scale, select_col, highlight_duration});
   log_button_create(w);
@@ -134,8 +107,9 @@ void orvik_log_button_create_ext_transformed(
     double colour, double hover_dx, double hover_dy, double hover_xscale, double hover_yscale,
     double hover_col, double select_dx, double select_dy, double select_xscale, double select_yscale,
     double select_col, double highlight_duration, double hover_sound, double select_sound, double ease) {
-  WidgetSpec w = plain_spec(id, text, sprite, hover_sprite, select_sprite, x, y, z, font, colour, ease);
-  ext_spec(w, xorig, yorig, text_x, text_y, scaling, hover_sound, select_sound);
+  WidgetSpec w =
+      widget_button_spec(id, text, sprite, hover_sprite, select_sprite, x, y, z, font, colour, ease);
+  widget_button_ext(w, xorig, yorig, text_x, text_y, scaling, hover_sound, select_sound);
   widget_transform(w, {hover_dx, hover_dy, hover_xscale, hover_yscale, hover_col, select_dx, select_dy,
                        select_xscale, select_yscale, select_col, highlight_duration});
   log_button_create(w);

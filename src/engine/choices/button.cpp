@@ -73,36 +73,6 @@ void button_create(const WidgetSpec& w, double transition, double duration, doub
   if (num(t, col::trans_exit, row) != 0 || !transition_running(t, row)) sys_action_term();
 }
 
-WidgetSpec plain_spec(const Value& id, const std::string& text, int sprite, int hover_sprite,
-                      int select_sprite, double x, double y, double z, int font, double colour, double ease) {
-  WidgetSpec w;
-  w.id = id;
-  w.caption = text;
-  w.sprite = sprite;
-  w.hover_sprite = hover_sprite;
-  w.select_sprite = select_sprite;
-  w.x = x;
-  w.y = y;
-  w.z = z;
-  w.font = font;
-  w.colour = w.hover_col = w.select_col = colour;
-  w.state_duration = widget_plain_duration(select_sprite);
-  w.ease = ease;
-  return w;
-}
-
-void ext_spec(WidgetSpec& w, double xorig, double yorig, double text_x, double text_y, double scaling,
-              double hover_sound, double select_sound) {
-  w.own_origin = false;
-  w.xorig = xorig;
-  w.yorig = yorig;
-  w.text_x = text_x;
-  w.text_y = text_y;
-  w.scaling = scaling;
-  w.hover_sound = sys_sound_valid(hover_sound) ? hover_sound : -1;
-  w.select_sound = sys_sound_valid(select_sound) ? select_sound : -1;
-}
-
 bool keyboard_refused(const ScriptState& s) {
   return cmd_visible == 1 || ov_log_visible == 1 || orvik_exists(all, orvik_type_button) == 0 ||
          !is_none(s.button_active);
@@ -113,8 +83,9 @@ bool keyboard_refused(const ScriptState& s) {
 void orvik_button_create(const Value& id, const std::string& text, int sprite, int hover_sprite,
                          int select_sprite, double x, double y, double z, int font, double colour,
                          KeyScript transition, double duration, double ease) {
-  button_create(plain_spec(id, text, sprite, hover_sprite, select_sprite, x, y, z, font, colour, ease),
-                transition.handle, duration, ease);
+  button_create(
+      widget_button_spec(id, text, sprite, hover_sprite, select_sprite, x, y, z, font, colour, ease),
+      transition.handle, duration, ease);
 }
 
 void orvik_button_create_ext(const Value& id, const std::string& text, int sprite, int hover_sprite,
@@ -122,8 +93,9 @@ void orvik_button_create_ext(const Value& id, const std::string& text, int sprit
                              double text_x, double text_y, double scaling, int font, double colour,
                              double hover_sound, double select_sound, KeyScript transition, double duration,
                              double ease) {
-  WidgetSpec w = plain_spec(id, text, sprite, hover_sprite, select_sprite, x, y, z, font, colour, ease);
-  ext_spec(w, xorig, yorig, text_x, text_y, scaling, hover_sound, select_sound);
+  WidgetSpec w =
+      widget_button_spec(id, text, sprite, hover_sprite, select_sprite, x, y, z, font, colour, ease);
+  widget_button_ext(w, xorig, yorig, text_x, text_y, scaling, hover_sound, select_sound);
   button_create(w, transition.handle, duration, ease);
 }
 
@@ -133,7 +105,8 @@ void orvik_button_create_transformed(const Value& id, const std::string& text, i
                                      double select_dx, double select_dy, double select_scale,
                                      double select_col, double highlight_duration, KeyScript transition,
                                      double duration, double ease) {
-  WidgetSpec w = plain_spec(id, text, sprite, hover_sprite, select_sprite, x, y, z, font, colour, ease);
+  WidgetSpec w =
+      widget_button_spec(id, text, sprite, hover_sprite, select_sprite, x, y, z, font, colour, ease);
   widget_transform(w, {hover_dx, hover_dy, hover_scale, hover_scale, hover_col, select_dx, select_dy,
                        select_scale, select_scale, select_col, highlight_duration});
   button_create(w, transition.handle, duration, ease);
@@ -148,8 +121,9 @@ void orvik_button_create_ext_transformed(const Value& id, const std::string& tex
                                          double select_xscale, double select_yscale, double select_col,
                                          double highlight_duration, double hover_sound, double select_sound,
                                          KeyScript transition, double duration, double ease) {
-  WidgetSpec w = plain_spec(id, text, sprite, hover_sprite, select_sprite, x, y, z, font, colour, ease);
-  ext_spec(w, xorig, yorig, text_x, text_y, scaling, hover_sound, select_sound);
+  WidgetSpec w =
+      widget_button_spec(id, text, sprite, hover_sprite, select_sprite, x, y, z, font, colour, ease);
+  widget_button_ext(w, xorig, yorig, text_x, text_y, scaling, hover_sound, select_sound);
   widget_transform(w, {hover_dx, hover_dy, hover_xscale, hover_yscale, hover_col, select_dx, select_dy,
                        select_xscale, select_yscale, select_col, highlight_duration});
   button_create(w, transition.handle, duration, ease);

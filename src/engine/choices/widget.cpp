@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/choices/input.hpp"
 #include "engine/core/columns.hpp"
 #include "engine/core/globals.hpp"
 #include "engine/core/script_state.hpp"
@@ -300,6 +301,37 @@ void widget_draw(Handle t, int row, const WidgetGeom& g, int state, double frame
   gfx::draw_text_general(g.x + point_rot_x(cx, cy, g.rot), g.y + point_rot_y(cx, cy, g.rot), text.text(), -1,
                          -1, g.xscale, g.yscale, g.rot, colour, colour, colour, colour, a);
   gfx::draw_set_font(default_font());
+}
+
+WidgetSpec widget_button_spec(const platform::Value& id, const std::string& text, int sprite,
+                              int hover_sprite, int select_sprite, double x, double y, double z, int font,
+                              double colour, double ease) {
+  WidgetSpec w;
+  w.id = id;
+  w.caption = text;
+  w.sprite = sprite;
+  w.hover_sprite = hover_sprite;
+  w.select_sprite = select_sprite;
+  w.x = x;
+  w.y = y;
+  w.z = z;
+  w.font = font;
+  w.colour = w.hover_col = w.select_col = colour;
+  w.state_duration = widget_plain_duration(select_sprite);
+  w.ease = ease;
+  return w;
+}
+
+void widget_button_ext(WidgetSpec& w, double xorig, double yorig, double text_x, double text_y,
+                       double scaling, double hover_sound, double select_sound) {
+  w.own_origin = false;
+  w.xorig = xorig;
+  w.yorig = yorig;
+  w.text_x = text_x;
+  w.text_y = text_y;
+  w.scaling = scaling;
+  w.hover_sound = sys_sound_valid(hover_sound) ? hover_sound : -1;
+  w.select_sound = sys_sound_valid(select_sound) ? select_sound : -1;
 }
 
 }  // namespace orvik

@@ -50,6 +50,14 @@ void widget_transform(WidgetSpec& w, const Highlight& h);
 // sprite, one frame when it does not exist.
 double widget_plain_duration(int select_sprite);
 
+// The spec of a plain button create; the extended forms then give it an origin, a text
+// position, a scaling and sounds (an invalid sound becomes -1).
+WidgetSpec widget_button_spec(const platform::Value& id, const std::string& text, int sprite,
+                              int hover_sprite, int select_sprite, double x, double y, double z, int font,
+                              double colour, double ease);
+void widget_button_ext(WidgetSpec& w, double xorig, double yorig, double text_x, double text_y,
+                       double scaling, double hover_sound, double select_sound);
+
 // Appends and fills a row (caption position, columns, origin, scaling factors and the
 // seeded drawn geometry); the caller starts the entry transition and sorts. Returns the
 // row, or -1 when the table does not exist.
