@@ -193,41 +193,12 @@ void orvik_audio_resume(const Value& id) {
 }
 
 void orvik_audio_stop(const Value& id, double fade, double ease) {
-  EntityAction a = entity_action_begin(audio_rows::audio_table());
-  if (!a) return;
-  if (a.start()) {
-    if (!entity_target(a, id)) return;
-    Handle t = a.table();
-    for (int n = entity_target_count(a) - 1; n >= 0; --n) {
-      int row = entity_target_row(a, n);
-      grid_set(t, ca::vol_start, row, num(t, ca::vol, row));
-      entity_timer_start(a, n, fade, ca::fade_time);
-    }
-  }
-  if (entity_hold()) return;
-  for (int n = entity_target_count(a) - 1; n >= 0; --n) {
-    int row = entity_target_row(a, n);
-    if (row < 0) {
-      entity_target_finish(a, n);
-      continue;
-    }
-    Handle t = a.table();
-    TimerStep step = entity_timer_step(a, n, fade, ease, ca::fade_time);
-    if (!step.running) continue;
-    if (!step.finished) {
-      if (fade > 0) {
-        grid_set(t, ca::vol, row, num(t, ca::vol_start, row) * (1 - step.t));
-        audio_rows::apply_gain(t, row);
-      }
-      continue;
-    }
-    // Both instances go with the row: the current one and a cross-fade's outgoing one.
-    // The action that played a one-shot or a voice on this row completes by its absence.
-    sys_anim_speech(platform::grid_get(t, col::name, row), 0, orvik_type_audio);
-    table_free_row(TableKind::audio, t, row);
-    a.kind.table.set(sys_grid_delete(t, row));
-  }
-  entity_complete_if_done(a);
+  // Both instances go with the row: the current one and a cross-fade's outgoing one.
+  // The action that played a one-shot or a voice on this row completes by its absence.
+  audio_rows::fade_stop(audio_rows::audio_table(), TableKind::audio, {ca::vol, ca::vol_start, ca::fade_time},
+                        id, fade, ease, audio_rows::apply_gain, [](Handle t, int row) {
+                          sys_anim_speech(platform::grid_get(t, col::name, row), 0, orvik_type_audio);
+                        });
 }
 
 }  // namespace orvik

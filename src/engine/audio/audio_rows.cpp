@@ -67,6 +67,44 @@ double frame_time() {
   return s ? s->time_frame : 0;
 }
 
+void fade_stop(EntityKind kind, TableKind table_kind, FadeColumns c, const platform::Value& id, double fade,
+               double ease, void (*on_volume)(platform::Handle, int),
+               void (*on_free)(platform::Handle, int)) {
+  EntityAction a = entity_action_begin(kind);
+  if (!a) return;
+  if (a.start()) {
+    if (!entity_target(a, id)) return;
+    platform::Handle t = a.table();
+    for (int n = entity_target_count(a) - 1; n >= 0; --n) {
+      int row = entity_target_row(a, n);
+      platform::grid_set(t, c.vol_start, row, num(t, c.vol, row));
+      entity_timer_start(a, n, fade, c.fade_time);
+    }
+  }
+  if (entity_hold()) return;
+  for (int n = entity_target_count(a) - 1; n >= 0; --n) {
+    int row = entity_target_row(a, n);
+    if (row < 0) {
+      entity_target_finish(a, n);
+      continue;
+    }
+    platform::Handle t = a.table();
+    TimerStep step = entity_timer_step(a, n, fade, ease, c.fade_time);
+    if (!step.running) continue;
+    if (!step.finished) {
+      if (fade > 0) {
+        platform::grid_set(t, c.vol, row, num(t, c.vol_start, row) * (1 - step.t));
+        if (on_volume) on_volume(t, row);
+      }
+      continue;
+    }
+    if (on_free) on_free(t, row);
+    table_free_row(table_kind, t, row);
+    a.kind.table.set(sys_grid_delete(t, row));
+  }
+  entity_complete_if_done(a);
+}
+
 }  // namespace audio_rows
 
 double audio_kind_factor(int kind) {

@@ -165,35 +165,8 @@ void orvik_vox_modify(const Value& name, double pitch_min, double pitch_max, dou
 }
 
 void orvik_vox_stop(const Value& name, double fade, double ease) {
-  EntityAction a = entity_action_begin(audio_rows::vox_table());
-  if (!a) return;
-  if (a.start()) {
-    if (!entity_target(a, name)) return;
-    Handle t = a.table();
-    for (int n = entity_target_count(a) - 1; n >= 0; --n) {
-      int row = entity_target_row(a, n);
-      grid_set(t, cv::vol_start, row, num(t, cv::vol, row));
-      entity_timer_start(a, n, fade, cv::fade_time);
-    }
-  }
-  if (entity_hold()) return;
-  for (int n = entity_target_count(a) - 1; n >= 0; --n) {
-    int row = entity_target_row(a, n);
-    if (row < 0) {
-      entity_target_finish(a, n);
-      continue;
-    }
-    Handle t = a.table();
-    TimerStep step = entity_timer_step(a, n, fade, ease, cv::fade_time);
-    if (!step.running) continue;
-    if (!step.finished) {
-      if (fade > 0) grid_set(t, cv::vol, row, num(t, cv::vol_start, row) * (1 - step.t));
-      continue;
-    }
-    table_free_row(TableKind::vox, t, row);
-    a.kind.table.set(sys_grid_delete(t, row));
-  }
-  entity_complete_if_done(a);
+  audio_rows::fade_stop(audio_rows::vox_table(), TableKind::vox, {cv::vol, cv::vol_start, cv::fade_time},
+                        name, fade, ease, nullptr, nullptr);
 }
 
 }  // namespace orvik
