@@ -270,6 +270,15 @@ void entity_set_sprite(Handle table, int row, int sprite) {
   grid_set(table, col::frame_count, row, gfx::sprite_get_number(sprite));
 }
 
+void entity_create_finish_ext(EntityAction& a, int row, double xorig, double yorig, double scaling,
+                              double transition, double duration) {
+  if (row >= 0) {
+    sys_orig_init(a.table(), row, xorig, yorig);
+    sys_scale_init(a.table(), row, dp_width, dp_height, dp_width_init, dp_height_init, scaling);
+  }
+  entity_create_finish(a, row, transition, duration);
+}
+
 void entity_create_finish(EntityAction& a, int row, double transition, double duration) {
   Handle t = a.table();
   if (!row_exists(t, row)) {

@@ -115,6 +115,9 @@ void entity_set_sprite(platform::Handle table, int row, int sprite);
 // row's size, position, origin and scales, sorts the table by z and follows the new row
 // (by identity, so an earlier row of the same id never takes its place).
 void entity_create_finish(EntityAction& a, int row, double transition, double duration);
+// The same for the forms with their own origin and scaling, which are set on the row first.
+void entity_create_finish_ext(EntityAction& a, int row, double xorig, double yorig, double scaling,
+                              double transition, double duration);
 
 // 3. Hold while paused.
 bool entity_hold();

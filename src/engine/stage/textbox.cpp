@@ -57,11 +57,7 @@ void orvik_textbox_create_ext(const Value& id, int sprite, double xorig, double 
   if (!a) return;
   if (a.start()) {
     int row = create_row(a, id, sprite, x, y, z);
-    if (row >= 0) {
-      sys_orig_init(a.table(), row, xorig, yorig);
-      sys_scale_init(a.table(), row, dp_width, dp_height, dp_width_init, dp_height_init, scaling);
-    }
-    entity_create_finish(a, row, transition.handle, duration);
+    entity_create_finish_ext(a, row, xorig, yorig, scaling, transition.handle, duration);
   }
   entity_create_step(a, ease);
 }
