@@ -50,7 +50,7 @@ void widget_transform(WidgetSpec& w, const Highlight& h);
 // sprite, one frame when it does not exist.
 double widget_plain_duration(int select_sprite);
 
-// The spec of a plain button create; the extended forms then give it an origin, a text
+// What a plain button create asks for; the extended forms then give it an origin, a text
 // position, a scaling and sounds (an invalid sound becomes -1).
 WidgetSpec widget_button_spec(const platform::Value& id, const std::string& text, int sprite,
                               int hover_sprite, int select_sprite, double x, double y, double z, int font,
