@@ -153,7 +153,9 @@ void Chapter::title_card(int card_sprite, const Value& speaker) {
 }
 
 void Chapter::chapter_end(const char* achievement, int next_chapter) {
-  if (!block()) return;
+  // No fast-forward passes a chapter's end: it stops here and the end takes effect.
+  opened_ = next_event();
+  if (!orvik_event_halt()) return;
   if (!orvik_code_execute()) return;
   if (game::achievements_api == 1) platform::achievement_unlock(achievement);
   game::debugChapter = next_chapter;

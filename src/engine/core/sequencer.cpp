@@ -264,7 +264,21 @@ void orvik_event_set_target() {
 
 // ---- event blocks ----
 
+namespace {
+bool event_block(std::initializer_list<platform::Value> args, bool halt);
+}
+
 bool orvik_event_args(std::initializer_list<platform::Value> args) {
+  return event_block(args, false);
+}
+
+bool orvik_event_halt_args(std::initializer_list<platform::Value> args) {
+  return event_block(args, true);
+}
+
+namespace {
+
+bool event_block(std::initializer_list<platform::Value> args, bool halt) {
   platform::Instance* me = self();
   ScriptState* sp = me ? script_state(*me) : nullptr;
   if (!sp) return false;
@@ -298,6 +312,11 @@ bool orvik_event_args(std::initializer_list<platform::Value> args) {
         s.action_skip_active = 0;
         write_read_mark(key);
       }
+    }
+    if (halt && index > s.event_current && index < s.event_skip) {
+      // The fast-forward ends here instead of passing the event.
+      s.event_skip = index;
+      s.action_skip_active = 0;
     }
     if (index == s.event_current) {
       enter_skip_mode(s);
@@ -370,6 +389,8 @@ bool orvik_event_args(std::initializer_list<platform::Value> args) {
   }
   return true;
 }
+
+}  // namespace
 
 // ---- end of the Step ----
 

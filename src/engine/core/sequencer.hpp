@@ -67,6 +67,15 @@ bool orvik_event(const A&... args) {
 }
 void orvik_event_reset_target();
 
+// An event block that no fast-forward passes: a jump, a skip to the first unread event or a
+// load aimed beyond it arrives at it, so its actions run as in reading (a chapter's end,
+// whose code must take effect). Arguments as for orvik_event.
+bool orvik_event_halt_args(std::initializer_list<platform::Value> args);
+template <class... A>
+bool orvik_event_halt(const A&... args) {
+  return orvik_event_halt_args({platform::Value(args)...});
+}
+
 // ---- the blocking pause action ----
 // Holds the actions after it in its event for that many seconds of unpaused time.
 void orvik_event_pause(double seconds);
