@@ -152,7 +152,8 @@ void chapter_register(int chapter, ChapterScript script, int events) {
 
 int chapter_read_offset(int chapter) {
   int offset = 0;
-  for (int c = chapter_first; c < chapter && c <= chapter_last; ++c) offset += chapter_events[static_cast<size_t>(c)];
+  for (int c = chapter_first; c < chapter && c <= chapter_last; ++c)
+    offset += chapter_events[static_cast<size_t>(c)];
   return offset;
 }
 

@@ -85,7 +85,8 @@ ProseTable prose_parse(std::string_view source, std::string_view name) {
     }
     if (current < 0) {
       std::string_view t = trim(raw);
-      if (!skipping && !t.empty() && t.front() != '#') report(name, line_no, "text before the first event line");
+      if (!skipping && !t.empty() && t.front() != '#')
+        report(name, line_no, "text before the first event line");
       continue;
     }
     body.push_back(trim(raw));

@@ -3,11 +3,13 @@
 #include <string>
 
 #include "chapter1_expected.hpp"
-#include "game/chapters.hpp"
-#include "platform/achievements.hpp"
 #include "engine/core/jumps.hpp"
 #include "engine/core/save_file.hpp"
 #include "engine/text/typeset.hpp"
+#include "game/chapters.hpp"
+#include "platform/achievements.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/gfx/sprites.hpp"
 #include "story/chapter_form.hpp"
 #include "story_support.hpp"
 
@@ -40,7 +42,8 @@ class ChapterOne : public story_test::StoryRoom {
     t.bg = static_cast<int>(cell(s.ds_scene, "bg", col::sprite).number());
     t.textbox = static_cast<int>(cell(s.ds_textbox, "tb", col::sprite).number());
     t.rain = platform::grid_find_in_column(s.ds_audio, col::name, platform::Value("starting_rain")) >= 0;
-    t.alarm_clock = platform::grid_find_in_column(s.ds_audio, col::name, platform::Value("sfx_alarm_clock")) >= 0;
+    t.alarm_clock =
+        platform::grid_find_in_column(s.ds_audio, col::name, platform::Value("sfx_alarm_clock")) >= 0;
     t.veil = veil();
     t.speaker = cell(s.ds_text, "txt", col::text::speaker).text();
     t.text = cell(s.ds_text, "txt", col::text::text_raw).text();
@@ -226,6 +229,50 @@ TEST_F(ChapterOne, ASaveInEachLayoutLoadsToTheSameStage) {
     h().reset();
     game::register_story_room();
     game::LoadGameNow = 0;
+  }
+}
+
+TEST_F(ChapterOne, EveryAssetItAddressesIsInTheLists) {
+  ASSERT_TRUE(start(game::room_story));
+  const int sprites[] = {0,   1,   13,  19, 31,  52,  56, 60, 73,  18, 17,  85,  86,  117, 55,
+                         110, 120, 103, 11, 75,  131, 20, 71, 101, 63, 43,  100, 126, 69,  68,
+                         10,  8,   4,   95, 115, 32,  96, 97, 21,  84, 111, 62,  45};
+  for (int sp : sprites) EXPECT_TRUE(platform::gfx::sprite_exists(sp)) << "sprite " << sp;
+  const int sounds[] = {0, 6, 26, 39, 40, 43, 11};
+  for (int so : sounds) EXPECT_TRUE(platform::audio::sound_exists(so)) << "sound " << so;
+  for (const char* speaker : {"", "Davrin Harrov", "Mother", "Mrs. Harrov", "Father", "Mr. Harrov",
+                              "Chief Clerk", "Lisbel Harrov", "Tenants", "Charwoman"}) {
+    const story::VoxSet* set = story::vox_sounds(speaker);
+    ASSERT_NE(set, nullptr) << speaker;
+    for (int so : set->sounds) EXPECT_TRUE(platform::audio::sound_exists(so)) << speaker << " " << so;
+  }
+  const char* const named[] = {"sfx_thud",
+                               "sfx_19_zangirdayan_tabakcanak",
+                               "sfx_3_9_knock",
+                               "sfx_4_kapi_caliyor_ring",
+                               "sfx_5_ayaksesleri",
+                               "sfx_6_kapi_aciliyor",
+                               "sfx_7_loud_thump",
+                               "sfx_8_ahsap_zemin_uzerinde_yuruyen_botlar",
+                               "sfx_10_14_yapis",
+                               "sfx_11_18_yine_thump",
+                               "sfx_12_clap_hands",
+                               "sfx_13_kosan_kizlar",
+                               "sfx_15_26_36_anahtar_donuyor",
+                               "sfx_16_drip_drip",
+                               "sfx_17_24_kapi_aciliyor_gicirtili",
+                               "sfx_kosan_chiefclerk",
+                               "sfx_door_slam",
+                               "sfx_girc"};
+  for (const char* n : named) EXPECT_GE(platform::audio::sound_find(n), 0) << n;
+  // The sound rows are named after their sounds.
+  for (std::pair<const char*, int> row : {std::pair{"starting_rain", 26},
+                                          {"sfx_alarm_clock", 39},
+                                          {"sfx_slow_knock", 0},
+                                          {"sfx_00_27_carsaf", 43},
+                                          {"sfx_01_yatak_gicirtisi", 6},
+                                          {"sfx_ayakpatpat", 40}}) {
+    EXPECT_EQ(platform::audio::sound_get_name(row.second), row.first);
   }
 }
 
