@@ -9,7 +9,6 @@
 #include "game/chapters.hpp"
 #include "platform/achievements.hpp"
 #include "platform/audio/audio.hpp"
-#include "platform/gfx/sprites.hpp"
 #include "story/chapter_form.hpp"
 #include "story_support.hpp"
 
@@ -232,40 +231,10 @@ TEST_F(ChapterOne, ASaveInEachLayoutLoadsToTheSameStage) {
   }
 }
 
-TEST_F(ChapterOne, EveryAssetItAddressesIsInTheLists) {
+// The asset lists are checked whole elsewhere; here, that each row the chapter names after
+// its sound plays the sound of that name.
+TEST_F(ChapterOne, ItsSoundRowsAreNamedAfterTheirSounds) {
   ASSERT_TRUE(start(game::room_story));
-  const int sprites[] = {0,   1,   13,  19, 31,  52,  56, 60, 73,  18, 17,  85,  86,  117, 55,
-                         110, 120, 103, 11, 75,  131, 20, 71, 101, 63, 43,  100, 126, 69,  68,
-                         10,  8,   4,   95, 115, 32,  96, 97, 21,  84, 111, 62,  45};
-  for (int sp : sprites) EXPECT_TRUE(platform::gfx::sprite_exists(sp)) << "sprite " << sp;
-  const int sounds[] = {0, 6, 26, 39, 40, 43, 11};
-  for (int so : sounds) EXPECT_TRUE(platform::audio::sound_exists(so)) << "sound " << so;
-  for (const char* speaker : {"", "Davrin Harrov", "Mother", "Mrs. Harrov", "Father", "Mr. Harrov",
-                              "Chief Clerk", "Lisbel Harrov", "Tenants", "Charwoman"}) {
-    const story::VoxSet* set = story::vox_sounds(speaker);
-    ASSERT_NE(set, nullptr) << speaker;
-    for (int so : set->sounds) EXPECT_TRUE(platform::audio::sound_exists(so)) << speaker << " " << so;
-  }
-  const char* const named[] = {"sfx_thud",
-                               "sfx_19_zangirdayan_tabakcanak",
-                               "sfx_3_9_knock",
-                               "sfx_4_kapi_caliyor_ring",
-                               "sfx_5_ayaksesleri",
-                               "sfx_6_kapi_aciliyor",
-                               "sfx_7_loud_thump",
-                               "sfx_8_ahsap_zemin_uzerinde_yuruyen_botlar",
-                               "sfx_10_14_yapis",
-                               "sfx_11_18_yine_thump",
-                               "sfx_12_clap_hands",
-                               "sfx_13_kosan_kizlar",
-                               "sfx_15_26_36_anahtar_donuyor",
-                               "sfx_16_drip_drip",
-                               "sfx_17_24_kapi_aciliyor_gicirtili",
-                               "sfx_kosan_chiefclerk",
-                               "sfx_door_slam",
-                               "sfx_girc"};
-  for (const char* n : named) EXPECT_GE(platform::audio::sound_find(n), 0) << n;
-  // The sound rows are named after their sounds.
   for (std::pair<const char*, int> row : {std::pair{"starting_rain", 26},
                                           {"sfx_alarm_clock", 39},
                                           {"sfx_slow_knock", 0},
