@@ -245,4 +245,22 @@ TEST_F(ChapterOne, ItsSoundRowsAreNamedAfterTheirSounds) {
   }
 }
 
+// With chapter two registered, New game reads on through it to chapter three's room.
+TEST_F(ChapterOne, NewGameReadsThroughChapterTwo) {
+  if (!game::chapter_script(2)) GTEST_SKIP() << "chapter two is not registered";
+  read_chapter_one();
+  ASSERT_EQ(game::debugChapter, 2);
+  h().press_key('5');
+  game::ObjMeta* second = meta();
+  for (int i = 0; i < 200000 && meta() == second; ++i) run(1);
+  h().release_key('5');
+  run(2);
+  EXPECT_EQ(game::debugChapter, 3);
+  EXPECT_TRUE(platform::achievement_unlocked("ACH_CHP_1"));
+  EXPECT_TRUE(platform::achievement_unlocked("ACH_CHP_2"));
+  EXPECT_EQ(room(), game::room_story);
+  ASSERT_NE(meta(), nullptr);
+  EXPECT_LE(current(), 2);
+}
+
 }  // namespace
