@@ -23,6 +23,7 @@ struct Shot {
   bool operator==(const Shot&) const = default;
   int bg = -1, textbox = -1;
   bool rain = false, alarm_clock = false;
+  int vox_sets = 0;
   double veil = -1;
   std::string speaker, text;
   std::map<std::string, double> x, face, body;
@@ -44,6 +45,7 @@ class ChapterOne : public story_test::StoryRoom {
     t.alarm_clock =
         platform::grid_find_in_column(s.ds_audio, col::name, platform::Value("sfx_alarm_clock")) >= 0;
     t.veil = veil();
+    t.vox_sets = platform::grid_height(s.ds_vox);
     t.speaker = cell(s.ds_text, "txt", col::text::speaker).text();
     t.text = cell(s.ds_text, "txt", col::text::text_raw).text();
     for (const char* c : cast) {
@@ -180,8 +182,9 @@ TEST_F(ChapterOne, StagingFollowsTheCourse) {
     EXPECT_EQ(at[154].x["Davrin Harrov"], -280);
   }
   {
-    SCOPED_TRACE("audio rows");
+    SCOPED_TRACE("audio rows and vox sets");
     for (int e = 2; e < ch::events; ++e) {
+      EXPECT_EQ(at[e].vox_sets, 10) << "event " << e;
       EXPECT_TRUE(at[e].rain) << "event " << e;
       EXPECT_EQ(at[e].alarm_clock, e >= 13 && e < 17) << "event " << e;
     }
