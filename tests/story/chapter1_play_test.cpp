@@ -224,6 +224,7 @@ TEST_F(ChapterOne, ASaveInEachLayoutLoadsToTheSameStage) {
     EXPECT_EQ(loaded.veil, saved.veil);
     EXPECT_EQ(loaded.veil, ch::veil_on(e) ? 1 : 0);
     EXPECT_EQ(loaded.rain, saved.rain);
+    EXPECT_EQ(loaded.vox_sets, 10);
     EXPECT_EQ(loaded.x, saved.x);
     EXPECT_EQ(loaded.face, saved.face);
     EXPECT_EQ(loaded.body, saved.body);
