@@ -66,8 +66,6 @@ bool text_to_number(std::string_view text, double& out) {
   double v = 0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || ptr != text.data() + text.size()) return false;
-  // "nan" and "inf" parse, but no file or command means them as numbers.
-  if (!std::isfinite(v)) return false;
   out = v;
   return true;
 }

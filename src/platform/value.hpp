@@ -62,7 +62,7 @@ class Value {
 std::string number_to_text(double n);
 
 // Reads a decimal number written as text (leading and trailing blanks allowed).
-// Returns false when the text is not entirely a finite number ("nan" and "inf" are refused).
+// Returns false when the text is not entirely a number.
 bool text_to_number(std::string_view text, double& out);
 
 }  // namespace platform
