@@ -172,9 +172,14 @@ std::optional<Record> record_from_plain(const platform::IniFile& ini) {
   // A number key that is present must read as a finite number, or the file is refused
   // instead of falling back: the event decides where the load goes, and a NaN line height
   // or alignment would be taken as it is.
+  auto finite = [&](const char* key, double& out) {
+    double v = 0;
+    if (!platform::text_to_number(ini.read_string(section, key, ""), v) || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+  };
   auto strict = [&](const char* key, double& out) {
-    if (!ini.key_exists(section, key)) return true;
-    return platform::text_to_number(ini.read_string(section, key, ""), out);
+    return !ini.key_exists(section, key) || finite(key, out);
   };
   bool numbers_ok = true;
   for (auto [key, out] : number_keys(r)) {
@@ -183,8 +188,9 @@ std::optional<Record> record_from_plain(const platform::IniFile& ini) {
   if (!numbers_ok) return std::nullopt;
   std::string object = ini.read_string(section, "object", platform::object_get_name(r.object));
   r.object = platform::object_find(object);
-  r.x = ini.read_real(section, "x", r.x);
-  r.y = ini.read_real(section, "y", r.y);
+  // Not applied by a load: a bad position keeps the default.
+  finite("x", r.x);
+  finite("y", r.y);
   r.lang_text = ini.read_string(section, "lang_text", "-1");
   r.lang_audio = ini.read_string(section, "lang_audio", "-1");
   r.options = ini.read_string(section, "options", "0");
