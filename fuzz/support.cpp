@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <memory>
 
 #include <unistd.h>
 
@@ -34,7 +33,8 @@ struct FuzzObject : platform::Instance {
 
 const int obj_fuzz = platform::register_object<FuzzObject>("obj_fuzz");
 
-std::unique_ptr<platform::Harness> harness_;
+// Never destroyed: at exit the runtime's own tables may go first, and the process ends anyway.
+platform::Harness* harness_ = nullptr;
 
 }  // namespace
 
@@ -44,13 +44,17 @@ World& world() {
     platform::log_set_quiet(true);
     platform::HarnessOptions options;
     options.asset_root = ORVIK_FUZZ_ASSETS;
-    harness_ = std::make_unique<platform::Harness>(options);
+    harness_ = new platform::Harness(options);
     platform::RoomDef room;
     room.name = "rm_fuzz";
     int index = platform::register_room(room);
     platform::set_game_start_hook(orvik::sys_orvik_config);
     harness_->start(index);
-    made.save_dir = (std::filesystem::temp_directory_path() /
+    // In memory where there is such a folder: the targets that save sync every file.
+    std::error_code ec;
+    std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    made.save_dir = (base /
                      ("orvik-fuzz-" + std::to_string(static_cast<long long>(::getpid()))))
                         .string();
     std::filesystem::create_directories(made.save_dir);
