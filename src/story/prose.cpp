@@ -89,7 +89,11 @@ ProseTable prose_parse(std::string_view source, std::string_view name) {
         report(name, line_no, "text before the first event line");
       continue;
     }
-    body.push_back(trim(raw));
+    std::string_view line = trim(raw);
+    if (!line.empty() && !body.empty() && !body.back().empty()) {
+      report(name, line_no, "a paragraph goes on over a second line; the two are joined");
+    }
+    body.push_back(line);
   }
   close();
   return table;

@@ -48,9 +48,13 @@ TEST(Prose, BrokenLinesAreReportedAndSkipped) {
     const char* text_of_3;
   };
   const Case cases[] = {
-      {"@ x\nlost\n@ 3\nkept\n", 1, "kept"},      {"stray words\n@ 3\nkept\n", 1, "kept"},
-      {"@ 3\nfirst\n@ 3\nsecond\n", 1, "second"}, {"@3 Mother\nno space is fine\n", 1, "no space is fine"},
-      {"\xEF\xBB\xBF@ 3\nbom\n", 1, "bom"},       {"", 0, nullptr},
+      {"@ x\nlost\n@ 3\nkept\n", 1, "kept"},
+      {"stray words\n@ 3\nkept\n", 1, "kept"},
+      {"@ 3\nfirst\n@ 3\nsecond\n", 1, "second"},
+      {"@3 Mother\nno space is fine\n", 1, "no space is fine"},
+      {"\xEF\xBB\xBF@ 3\nbom\n", 1, "bom"},
+      {"@ 3\nfirst half\nsecond half\n", 1, "first half second half"},
+      {"", 0, nullptr},
   };
   platform::log_set_quiet(true);
   for (const Case& c : cases) {
