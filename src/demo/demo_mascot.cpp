@@ -159,13 +159,8 @@ int register_demo_mascot_object() {
 }
 
 int register_demo_mascot_room() {
-  int obj = register_demo_mascot_object();
-  platform::RoomDef room = platform::room_make("rm_demo_mascot", 3840, 2160);
-  room.views_enabled = true;
-  room.views[0] = platform::view_make(0, 0, 3840, 2160);
-  room.instances.push_back(platform::RoomInstance{register_log_mascot_object(), 0, 0, 0, nullptr});
-  room.instances.push_back(platform::RoomInstance{obj, 0, 0, 0, nullptr});
-  return platform::register_room(std::move(room));
+  return register_demo_room("rm_demo_mascot", 3840, 2160, register_log_mascot_object(),
+                            register_demo_mascot_object());
 }
 
 }  // namespace demo

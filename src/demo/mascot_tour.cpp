@@ -13,7 +13,6 @@ using namespace orvik;
 using platform::Value;
 
 constexpr double c_magenta = rgb(255, 0, 255);
-constexpr double c_silver = rgb(192, 192, 192);
 
 const char* const nuvi = "Nuvi";
 const char* const ysa = "Ysa";
@@ -740,13 +739,13 @@ void Tour::finish() {
     orvik_char_destroy(all, none, 0);
   }
   if (orvik_event(2, 1)) orvik_scene_destroy(all, trans_fade, 2);
-  if (orvik_event(1)) {
-    double w = platform::gfx::sprite_get_width(a.restart);
-    orvik_button_create("btn-restart", "", a.restart, a.restart_hover, a.restart_select, W / 2 - w, H / 2, -1,
-                        a.font_end, c_white, trans_fade, 0.25, 4);
-    orvik_button_create("btn-close", "", a.close, a.close_hover, a.close_select, W / 2 + w, H / 2, -1,
-                        a.font_end, c_white, trans_fade, 0.25, 4);
-  }
+  if (orvik_event(1))
+    create_end_buttons({"btn-restart",
+                        "btn-close",
+                        {a.restart, a.restart_hover, a.restart_select},
+                        {a.close, a.close_hover, a.close_select},
+                        a.font_end},
+                       W, H);
 }
 
 }  // namespace
