@@ -222,9 +222,11 @@ void Tour::opening() {
     face_nuvi(Face::happy);
     say_nuvi(4, "Click, or press Space, once a line has finished, and we'll go on.");
   }
-  if (orvik_event())
+  if (orvik_event()) {
+    face_nuvi(Face::normal);
     say_nuvi(5,
              "Press A for auto mode, P to pause,[pause=0.25] and V to hide the interface for a clean view.");
+  }
   if (orvik_event()) {
     face_ysa(Face::happy);
     say_ysa(4, "The buttons below the text open the backlog, and quick-save or quick-load your place.");
@@ -233,8 +235,10 @@ void Tour::opening() {
     face_ysa(Face::normal);
     say_nuvi(6, "Each part of the tour shows one side of the engine,[pause=0.5] and you choose the order.");
   }
-  if (orvik_event())
+  if (orvik_event()) {
+    face_nuvi(Face::happy);
     say_nuvi(7, "After every part, this menu of topics comes back, so you can see them all.");
+  }
   if (orvik_event()) {
     line(nuvi, "So, [font=fnt_caveat_large_italic]where[/font] shall we begin?");
     voice_nuvi(8);
@@ -336,9 +340,12 @@ void Tour::getting_started() {
     face_nuvi(Face::normal);
     say_nuvi(18, "Then every header opens with a comment that explains its part of the engine.");
   }
-  if (orvik_event())
-    say_nuvi(
-        19, "And in debug mode, the back-quote key opens the console. Type help there to list its commands.");
+  if (orvik_event()) {
+    face_ysa(Face::happy);
+    say_nuvi(19,
+             "Shift and D switch on debug mode. Then the back-quote key opens the console, and help lists "
+             "its commands.");
+  }
   if (orvik_event()) {
     face_ysa(Face::happy);
     say_ysa(12, "And if I'd rather read it all [font=fnt_caveat_large_italic]online[/font]?");
@@ -370,7 +377,10 @@ void Tour::events_actions() {
     face_ysa(Face::normal);
     say_nuvi(23, "Each event holds actions: show a picture, move a character, type a line, play a sound.");
   }
-  if (orvik_event()) say_ysa(16, "And all the actions of one event start together?");
+  if (orvik_event()) {
+    face_ysa(Face::happy);
+    say_ysa(16, "And all the actions of one event start together?");
+  }
   if (orvik_event()) {
     face_nuvi(Face::normal);
     say_nuvi(24,
@@ -391,7 +401,9 @@ void Tour::events_actions() {
   }
   if (orvik_event()) {
     face_nuvi(Face::happy);
-    say_nuvi(27, "In the Step! Every frame, the Step walks through all the event blocks, in order.");
+    say_nuvi(27,
+             "In the [font=fnt_caveat_large_italic]Step![/font] Every frame, the Step walks through all the "
+             "event blocks, in order.");
   }
   if (orvik_event()) frame_in(a.frame_script);
   if (orvik_event()) {
@@ -440,7 +452,7 @@ void Tour::events_actions() {
     say_ysa(21, "[speed=1.5]Robots?![/speed] We have [font=fnt_caveat_large_italic]competition?![/font]");
   }
   if (orvik_event()) {
-    face_ysa(Face::normal);
+    face_ysa(Face::happy);
     say_nuvi(34, "Friendly competition! Start the game with --room rm_demo_classic to meet them.");
   }
   if (orvik_event()) {
@@ -460,7 +472,10 @@ void Tour::events_actions() {
     face_ysa(Face::happy);
     say_ysa(22, "I think I'm starting to [font=fnt_caveat_large_italic]like[/font] paperwork!");
   }
-  if (orvik_event()) say_nuvi(37, "And that's events and actions in a nutshell!");
+  if (orvik_event()) {
+    face_nuvi(Face::happy);
+    say_nuvi(37, "And that's events and actions in a nutshell!");
+  }
   if (orvik_event()) question(false);
   if (orvik_event()) menu(true);
 }
@@ -501,8 +516,10 @@ void Tour::animations() {
     face_nuvi(Face::normal);
     say_nuvi(42, "That's because animations are shared: the same ones play on every kind of entity.");
   }
-  if (orvik_event())
+  if (orvik_event()) {
+    face_nuvi(Face::happy);
     say_nuvi(43, "Scenes, characters, attachments, textboxes, texts, labels, prompts, and the camera too.");
+  }
   if (orvik_event()) {
     face_ysa(Face::happy);
     say_ysa(25, "Even the [font=fnt_caveat_large_italic]text?[/font] Wow.");
@@ -575,7 +592,10 @@ void Tour::animations() {
     frame_in(a.frame_nuvi);
     say_nuvi(54, "Hair and arms are attachments, placed on the body, in front of it or behind it.");
   }
-  if (orvik_event()) say_nuvi(55, "Each attachment can have an animation and a deformation of its own.");
+  if (orvik_event()) {
+    face_ysa(Face::happy);
+    say_nuvi(55, "Each attachment can have an animation and a deformation of its own.");
+  }
   if (orvik_event()) {
     face_nuvi(Face::happy);
     say_nuvi(56, "And all the pieces are drawn together, so we move as one.");
@@ -649,7 +669,10 @@ void Tour::easing() {
     face_nuvi(Face::normal);
     say_nuvi(65, "Each family eases in, eases out, or [font=fnt_caveat_large_italic]both.[/font]");
   }
-  if (orvik_event()) say_nuvi(66, "And mode zero is linear, with no easing at all, like my first walk.");
+  if (orvik_event()) {
+    face_nuvi(Face::happy);
+    say_nuvi(66, "And mode zero is linear, with no easing at all, like my first walk.");
+  }
   if (orvik_event()) {
     frame_in(a.frame_easings);
     say_nuvi(67, "Here they all are, side by side.");
@@ -691,6 +714,7 @@ void Tour::finish() {
   if (orvik_event())
     say_ysa(40, "It keeps every line we said, and you can replay our voices there with Space.");
   if (orvik_event()) {
+    face_nuvi(Face::happy);
     frame_out();
     say_nuvi(73, "Scroll it with the mouse wheel or the arrow keys, and close it again to come back.");
   }
@@ -708,7 +732,10 @@ void Tour::finish() {
   }
   if (orvik_event()) say_nuvi(75, "We'll be right here whenever you want to see it all again.");
   if (orvik_event()) say_ysa(43, "Now, let's say goodbye properly...[pause=1]");
-  if (orvik_event()) say_nuvi(76, "Ready, Ysa? One, two...");
+  if (orvik_event()) {
+    face_ysa(Face::happy);
+    say_nuvi(76, "Ready, Ysa? One, two...");
+  }
   if (orvik_event(0, 1)) {
     orvik_perspective_modify_pos(0, 0, 0, 0, 1, 0, 1, 3, 4);
     orvik_scene_create_ext("curtain-fg", a.curtain, orig_center, 0, W / 2, -H, 0, scale_x, 0, 1, none, 0, 0);
