@@ -315,6 +315,40 @@ TEST_F(DemoMascot, TheRestartButtonRestartsTheGame) {
   EXPECT_TRUE(h().running());
 }
 
+TEST_F(DemoMascot, KeysSwitchAutoPauseInterfaceAndDebugOnRelease) {
+  ASSERT_TRUE(advance_to(6));
+  struct Case {
+    int key;
+    double* state;
+    double on;
+  };
+  for (Case c : {Case{vk::letter('A'), &ov_text_auto, 1}, Case{vk::letter('P'), &ov_pause, 1},
+                 Case{vk::letter('V'), &ov_ui_visible, 0}}) {
+    double before = *c.state;
+    h().press_key(c.key);
+    h().run(2);
+    EXPECT_EQ(*c.state, before) << c.key << ": nothing on the press";
+    h().release_key(c.key);
+    h().run(1);
+    EXPECT_EQ(*c.state, c.on) << c.key;
+    tap(c.key);
+    EXPECT_EQ(*c.state, before) << c.key;
+  }
+  tap(vk::letter('A'));
+  EXPECT_EQ(ov_text_auto_pause, 0.5);
+  tap(vk::letter('A'));
+  // D alone does nothing; held Shift with a press of D toggles debug mode once.
+  tap(vk::letter('D'));
+  EXPECT_EQ(ov_debug, 0);
+  h().press_key(vk::shift);
+  h().run(1);
+  tap(vk::letter('D'));
+  h().run(3);
+  h().release_key(vk::shift);
+  h().run(1);
+  EXPECT_EQ(ov_debug, 1);
+}
+
 TEST_F(DemoMascot, TheLinkOpensTheFixedDocumentationAddress) {
   obj()->user_event(0);
   EXPECT_EQ(platform::last_opened_url(), demo::mascot_docs_url);
