@@ -44,6 +44,12 @@ struct ObjDemoMascot : platform::Instance {
     check_texture_pages();
   }
 
+  // A restart destroys the object: its rows' surfaces go with it.
+  void destroy() override {
+    SelfScope scope(this);
+    orvik_object_clear();
+  }
+
   // Only a real window has pages worth measuring; headless runs skip the check.
   void check_texture_pages() const {
     if (platform::gfx::device_kind() != platform::gfx::DeviceKind::Window) return;

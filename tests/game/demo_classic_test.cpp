@@ -7,7 +7,7 @@
 #include <string>
 
 #include "demo/demo_classic.hpp"
-#include "demo_harness.hpp"
+#include "demo_support.hpp"
 #include "engine/orvik.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/gfx/sprites.hpp"
@@ -28,7 +28,7 @@ class DemoClassic : public demo_test::DemoTest {
  protected:
   DemoClassic() : DemoTest("obj_demo_classic") {}
   void SetUp() override {
-    harness_ = demo_test::open_harness(platform::gfx::DeviceKind::None, 1920, 1080);
+    harness_ = demo_test::make_harness();
     ASSERT_TRUE(harness_->start(demo::register_demo_classic_room()));
     h().run(1);
     ASSERT_NE(obj(), nullptr);
@@ -176,6 +176,23 @@ TEST_F(DemoClassic, RunsToTheEndAndTheCloseButtonEndsTheGame) {
   EXPECT_FALSE(h().running());
 }
 
+TEST_F(DemoClassic, RestartsLeaveNoSurfacesBehind) {
+  // The same point of the conversation after each restart: both robots drawn, texts typed,
+  // the backlog's buttons made.
+  std::vector<int> counts;
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_TRUE(advance_to(5));
+    h().run(30);
+    counts.push_back(platform::gfx::surface_count());
+    platform::request_game_restart();
+    h().run(1);
+    ASSERT_NE(obj(), nullptr);
+    ASSERT_EQ(event(), 0);
+  }
+  EXPECT_EQ(counts[1], counts[0]);
+  EXPECT_EQ(counts[2], counts[0]);
+}
+
 TEST_F(DemoClassic, TheWordLinkOpensTheDialogWithoutMovingOn) {
   int before = platform::last_dialog().count;
   obj()->user_event(0);
@@ -219,7 +236,7 @@ namespace {
 // The choice on the offscreen device: both options standing over the stage, the question
 // in the textbox. Writes "demo_classic_choice.png" into the working folder for a look.
 TEST(DemoClassicRender, ShowsTheChoiceOverTheStage) {
-  auto harness = demo_test::open_harness(platform::gfx::DeviceKind::Offscreen, 1920, 1080);
+  auto harness = demo_test::make_harness(platform::gfx::DeviceKind::Offscreen, 1920, 1080);
   platform::Harness& h = *harness;
   if (!h.device_ok()) GTEST_SKIP() << "no OpenGL context could be created on the offscreen device";
   ASSERT_TRUE(h.start(demo::register_demo_classic_room()));

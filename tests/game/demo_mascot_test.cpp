@@ -8,7 +8,7 @@
 #include <string>
 
 #include "demo/demo_mascot.hpp"
-#include "demo_harness.hpp"
+#include "demo_support.hpp"
 #include "engine/orvik.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/files.hpp"
@@ -38,7 +38,7 @@ class DemoMascot : public demo_test::DemoTest {
     std::filesystem::create_directories(dir_);
     saved_dir_ = platform::save_dir();
     platform::set_save_dir(dir_.string());
-    harness_ = demo_test::open_harness(platform::gfx::DeviceKind::None, 1920, 1080);
+    harness_ = demo_test::make_harness();
     ASSERT_TRUE(harness_->start(demo::register_demo_mascot_room()));
     h().run(1);
     ASSERT_NE(obj(), nullptr);
@@ -385,7 +385,7 @@ namespace {
 // Three moments of the tour on the offscreen device, written into the working folder for a
 // look: both mascots speaking one line, the first topic menu, and the mock error.
 TEST(DemoMascotRender, ShowsTheStageTheMenuAndTheMockError) {
-  auto harness = demo_test::open_harness(platform::gfx::DeviceKind::Offscreen, 1280, 720);
+  auto harness = demo_test::make_harness(platform::gfx::DeviceKind::Offscreen, 1280, 720);
   platform::Harness& h = *harness;
   if (!h.device_ok()) GTEST_SKIP() << "no OpenGL context could be created on the offscreen device";
   ASSERT_TRUE(h.start(demo::register_demo_mascot_room()));

@@ -1,7 +1,7 @@
 #pragma once
-// The demonstrations on the test harness: a harness with the asset lists and the sounds
-// loaded quietly, headless dialogs and the engine's globals at their defaults; and a
-// fixture that looks into the demonstration's script object.
+// The game the demonstrations run in: headless by default at 1920 x 1080, the game's sounds
+// loaded, dialogs answered without a window, the engine at its defaults; and a fixture
+// that looks into a demonstration's script object.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,8 +14,9 @@
 
 namespace demo_test {
 
-inline std::unique_ptr<platform::Harness> open_harness(platform::gfx::DeviceKind device, int window_width,
-                                                       int window_height) {
+inline std::unique_ptr<platform::Harness> make_harness(
+    platform::gfx::DeviceKind device = platform::gfx::DeviceKind::None, int window_width = 1920,
+    int window_height = 1080) {
   platform::HarnessOptions o;
   o.device = device;
   o.window_width = window_width;
