@@ -19,6 +19,8 @@
 #include "platform/log.hpp"
 #include "platform/runtime.hpp"
 #include "platform/system.hpp"
+#include "platform/temp_save_dir.hpp"
+#include "replay_property.hpp"
 
 namespace {
 
@@ -353,6 +355,27 @@ TEST_F(DemoMascot, TheLinkOpensTheFixedDocumentationAddress) {
   obj()->user_event(0);
   EXPECT_EQ(platform::last_opened_url(), demo::mascot_docs_url);
   EXPECT_EQ(event(), 0);
+}
+
+// Replay equals reading over the whole tour, the menus taken in order so that every event is
+// read once: each event, loaded from a save made when reading reached it, shows the same stage.
+// Left out, as differences that replaying makes by design: 21 and 22 (the error frame's
+// bounce-out entry, whose curve ends 0.2 % past its target, stops 2 px lower when a replay
+// runs it in one step), 80 (Ysa's hop starts at the very end of event 79, and a replay starts
+// no one-shot motion) and 133 (the interface's exit wipes are a fraction of a frame apart in
+// the arrival Step).
+TEST(DemoMascotReplay, EveryEventLoadsToTheStageThatReadingShowed) {
+  TempSaveDir dir;
+  auto harness = demo_test::make_harness();
+  replay_property::check(*harness, {.room = demo::register_demo_mascot_room(),
+                                    .object = "obj_demo_mascot",
+                                    .events = demo::mascot_event_count,
+                                    .choices = {{15, Value("opt_start")},
+                                                {38, Value("opt_event")},
+                                                {66, Value("opt_anim")},
+                                                {98, Value("opt_ease")},
+                                                {118, Value("opt_end")}},
+                                    .uncompared = {21, 22, 80, 133}});
 }
 
 TEST(DemoMascotTexturePages, WarnsBelowFourThousandPixels) {
