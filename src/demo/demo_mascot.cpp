@@ -1,6 +1,5 @@
 #include "demo/demo_mascot.hpp"
 
-#include <cmath>
 #include <string>
 
 #include "demo/demo_support.hpp"
