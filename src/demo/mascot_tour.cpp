@@ -388,8 +388,7 @@ void Tour::events_actions() {
              "event has finished.");
   }
   if (orvik_event())
-    say_nuvi(25,
-             "A line, for example, has finished once it's typed, its voice is over and you've continued.");
+    say_nuvi(25, "A line is done once it's typed and you've continued, and its voice once the clip is over.");
   if (orvik_event())
     say_nuvi(
         26,
