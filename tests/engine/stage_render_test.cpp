@@ -1,6 +1,8 @@
 // Scenes and textboxes drawn on the offscreen device, read back from the application
 // surface. Skipped when no GL context can be made.
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/core/columns.hpp"
 #include "engine/core/script_state.hpp"
@@ -90,6 +92,42 @@ TEST_F(StageRender, ATiledSceneCoversATurnedView) {
       }
     restart_object();
   }
+}
+
+TEST_F(StageRender, AMirroredTiledSceneCoversTheViewAtEveryLevel) {
+  // Left half green, right half blue, so that the mirroring shows.
+  std::vector<std::uint8_t> px(64 * 48 * 4);
+  for (int i = 0; i < 64 * 48; ++i) {
+    bool left = i % 64 < 32;
+    px[static_cast<std::size_t>(i) * 4 + 1] = left ? 255 : 0;
+    px[static_cast<std::size_t>(i) * 4 + 2] = left ? 0 : 255;
+    px[static_cast<std::size_t>(i) * 4 + 3] = 255;
+  }
+  int tile = gfx::sprite_add_from_pixels(px.data(), 64, 48, 1, 0, 0);
+  for (double level : {0.0, 1.0, 2.0}) {
+    ov_renderlevel = level;
+    obj().story = [&] {
+      if (orvik_event()) {
+        backdrop();
+        orvik_scene_create("tiles", tile, 300, 200, 0, 1, 0, -4, 0);
+      }
+      if (orvik_event()) {
+        orvik_scene_modify_direct("tiles", 300, 200, 0, -1, 1, 0);
+        stage_test::hold();
+      }
+    };
+    run(3);
+    // Mirrored about its corner at x 300: the image runs leftward from there.
+    expect_near(pixel(299, 300), 0, 255, 0);
+    expect_near(pixel(260, 300), 0, 0, 255);
+    for (int x : {0, 960, 1919})
+      for (int y : {0, 540, 1079}) {
+        gfx::Pixel p = pixel(x, y);
+        EXPECT_EQ(std::max<int>(p.g, p.b), 255) << "level " << level << " at " << x << "," << y;
+      }
+    restart_object();
+  }
+  gfx::sprite_delete(tile);
 }
 
 TEST_F(StageRender, LargerDepthsAreDrawnFirst) {
