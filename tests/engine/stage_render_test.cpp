@@ -130,6 +130,39 @@ TEST_F(StageRender, AMirroredTiledSceneCoversTheViewAtEveryLevel) {
   gfx::sprite_delete(tile);
 }
 
+// Tiles of a few pixels on screen still cover the view; only at levels 1 and 2 does a
+// repetition of 4 pixels or less stop the drawing.
+TEST_F(StageRender, SmallTilesCoverTheViewAboveTheFloor) {
+  int tile = solid_sprite(64, 48, 0x00FF00);
+  struct Case {
+    double level, scale;
+    bool covered;
+  };
+  const Case cases[] = {
+      {0, 0.1, true}, {1, 0.1, true},  {2, 0.1, true},  // 6.4 x 4.8 px: 67,500 repetitions
+      {0, 0.06, true}, {1, 0.06, false}, {2, 0.06, false},  // 3.84 x 2.88 px
+  };
+  for (const Case& c : cases) {
+    ov_renderlevel = c.level;
+    obj().story = [&] {
+      if (orvik_event()) {
+        backdrop();
+        orvik_scene_create("tiles", tile, 300, 200, 0, 1, 0, -4, 0);
+      }
+      if (orvik_event()) {
+        orvik_scene_modify_direct("tiles", 300, 200, 0, c.scale, c.scale, 0);
+        stage_test::hold();
+      }
+    };
+    run(3);
+    for (int x : {0, 960, 1919})
+      for (int y : {0, 540, 1079})
+        EXPECT_EQ(pixel(x, y).g, c.covered ? 255 : 0)
+            << "level " << c.level << " scale " << c.scale << " at " << x << "," << y;
+    restart_object();
+  }
+}
+
 TEST_F(StageRender, LargerDepthsAreDrawnFirst) {
   int small_blue = solid_sprite(200, 200, 0xFF0000);
   int small_red = solid_sprite(200, 200, 0x0000FF);
