@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/columns.hpp"
+#include "engine/core/jumps.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/motion/deformation.hpp"
 #include "engine/motion/transitions.hpp"
@@ -258,6 +259,39 @@ TEST_F(StageRender, ADeformedSceneGoesThroughItsMeshAtLevelZeroOnly) {
     }
     restart_object();
   }
+}
+
+// A jump that ends a deformed replace leaves its mesh source behind; the next replace's
+// outgoing image, larger than that source, still shows whole.
+TEST_F(StageRender, AReplaceAfterAJumpShowsTheWholeOutgoingImageThroughTheMesh) {
+  int small_red = solid_sprite(200, 200, 0x0000FF);
+  int small_blue = solid_sprite(200, 200, 0xFF0000);
+  int wide_green = solid_sprite(600, 400, 0x00FF00);
+  int frames_in_replace = 0;
+  obj().before = [&] {
+    if (state().event_current == 1 && ++frames_in_replace == 3) orvik_goto(3);
+  };
+  obj().story = [&] {
+    if (orvik_event()) {
+      backdrop();
+      orvik_scene_create("a", small_red, 100, 100, 0, 0, 0, -4, 0);
+      orvik_scene_deform_start("a", def_wave, 2, 1, 0);
+    }
+    if (orvik_event()) orvik_scene_replace("a", wide_green, 10);
+    if (orvik_event()) stage_test::hold();
+    if (orvik_event()) {
+      orvik_scene_replace("a", small_blue, 10);
+      stage_test::hold();
+    }
+  };
+  run(8);
+  ASSERT_EQ(state().event_current, 3);
+  int source = static_cast<int>(cell(state().ds_scene, col::def_fade_surf, 1));
+  ASSERT_TRUE(gfx::surface_exists(source));
+  EXPECT_EQ(gfx::surface_get_width(source), 600);
+  EXPECT_EQ(gfx::surface_get_height(source), 400);
+  // Outside the incoming 200 x 200 image, inside the outgoing one, which has barely faded.
+  expect_near(pixel(500, 400), 0, 255, 0, 40);
 }
 
 TEST_F(StageRender, AWipeShowsOnlyThePartRevealedSoFar) {
