@@ -260,6 +260,28 @@ TEST_F(ObjectLifecycle, ClearWithOneDestroysAndStopsItsSounds) {
   for (int h : made.sounds) EXPECT_FALSE(platform::audio::is_playing(h));
 }
 
+// The character passes make the shade overlay once; a rebuild (clear and init, as a
+// backward jump, a window change or a load does) keeps it, and only the destroy frees it.
+TEST_F(ObjectLifecycle, TheShadeOverlayLivesUntilTheObjectIsDestroyed) {
+  namespace gfx = platform::gfx;
+  platform::Instance* inst = make();
+  SelfScope self(inst);
+  orvik_object_init();
+  ScriptState* s = script_state(*inst);
+  const int shade = gfx::surface_create(32, 32);
+  s->surf_highlight = shade;
+  const int surfaces = gfx::surface_count();
+  for (int rebuild = 0; rebuild < 3; ++rebuild) {
+    orvik_object_clear(0);
+    orvik_object_init();
+  }
+  EXPECT_EQ(s->surf_highlight, shade);
+  EXPECT_TRUE(gfx::surface_exists(shade));
+  EXPECT_EQ(gfx::surface_count(), surfaces);
+  orvik_object_clear(1);
+  EXPECT_FALSE(gfx::surface_exists(shade));
+}
+
 TEST_F(ObjectLifecycle, ClearOfAnInstanceThatIsNoScriptObjectDoesNothing) {
   platform::Instance* inst = make();
   SelfScope self(inst);

@@ -7,6 +7,7 @@
 #include "engine/core/script_state.hpp"
 #include "engine/core/tables.hpp"
 #include "engine/motion/effect.hpp"
+#include "platform/gfx/surfaces.hpp"
 #include "platform/input.hpp"
 #include "platform/runtime/frame_loop.hpp"
 
@@ -63,7 +64,10 @@ void orvik_object_init() {
     s = script_state(*inst);
   }
 
+  // The shade overlay belongs to the object until it is destroyed, across rebuilds.
+  const int shade = s->surf_highlight;
   static_cast<ScriptVars&>(*s) = ScriptVars{};
+  s->surf_highlight = shade;
   s->mouse_hover = 0;
   s->mouse_hover_enable = 1;
   s->mouse_hover_check = 0;
@@ -118,7 +122,11 @@ void orvik_object_clear(double destroy) {
   sys_lookup_cache_clear();
   sys_sequencer_cleared(*s);
 
-  if (destroy == 1) platform::instance_destroy(inst);
+  if (destroy == 1) {
+    if (s->surf_highlight > 0) platform::gfx::surface_free(s->surf_highlight);
+    s->surf_highlight = -1;
+    platform::instance_destroy(inst);
+  }
 }
 
 }  // namespace orvik
