@@ -140,7 +140,7 @@ TEST_F(StageRender, SmallTilesCoverTheViewAboveTheFloor) {
     bool covered;
   };
   const Case cases[] = {
-      {0, 0.1, true}, {1, 0.1, true},  {2, 0.1, true},  // 6.4 x 4.8 px: 67,500 repetitions
+      {0, 0.1, true},  {1, 0.1, true},   {2, 0.1, true},    // 6.4 x 4.8 px: 67,500 repetitions
       {0, 0.06, true}, {1, 0.06, false}, {2, 0.06, false},  // 3.84 x 2.88 px
   };
   for (const Case& c : cases) {
