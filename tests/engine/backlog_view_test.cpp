@@ -335,6 +335,22 @@ TEST_F(BacklogReplay, NothingToReplay) {
   EXPECT_EQ(orvik_is_log_playing(), 0);
 }
 
+// Leaving a room with the view shown (the story left for the menu) does not carry the view
+// over: the next room's backlog object starts hidden, and the story is not held paused.
+TEST_F(BacklogView, ANewBacklogObjectStartsHidden) {
+  step({"one"});
+  show();
+  ASSERT_EQ(ov_pause, 1);
+  platform::room_restart();
+  run(1);
+  EXPECT_EQ(ov_log_visible, 0);
+  EXPECT_EQ(ov_log_alpha, 0);
+  EXPECT_EQ(ov_pause, 0);
+  // It opens again as any hidden view does.
+  show();
+  EXPECT_EQ(ov_log_visible, 1);
+}
+
 TEST_F(BacklogView, AClearedBacklogIsMadeAgainEmptyAtTheNextDraw) {
   step({"one"});
   show();

@@ -306,6 +306,11 @@ void orvik_log_init(double max_steps) {
     }
   }
   free_backlog_tables();
+  // A new backlog object starts hidden, even when the last one was left with its view
+  // shown; the story's pause was the view's.
+  if (ov_log_visible == 1) ov_pause = 0;
+  ov_log_visible = 0;
+  ov_log_alpha = 0;
   ds_log = platform::grid_create(bl::width, 0);
   ds_log_button = table_create(TableKind::log_button);
   ds_log_queue = platform::grid_create(col::replay::width, 1);
