@@ -360,6 +360,8 @@ TEST_F(ConsoleCommands, RoomJumpsTakeTheRoomAndAnOptionalTarget) {
       // An asset that is no object is accepted and addresses nothing.
       {"room_goto(rm_story_with_b, 1, fnt_default)", "Jumped to room and skipped to target event", -1,
        Value(1), 1},
+      {"room_goto(rm_story_with_b, 1, sh_greyscale)", "Jumped to room and skipped to target event", -1,
+       Value(1), 1},
   };
   for (const Case& c : cases) {
     ov_room_object = -7;

@@ -23,6 +23,7 @@
 #include "platform/files.hpp"
 #include "platform/gfx/device.hpp"
 #include "platform/gfx/fonts.hpp"
+#include "platform/gfx/shaders.hpp"
 #include "platform/gfx/sprites.hpp"
 #include "platform/input.hpp"
 #include "platform/runtime.hpp"
@@ -103,7 +104,8 @@ std::optional<double> language_type(const std::string& s) {
 bool any_asset(const std::string& name) {
   return platform::object_find(name) >= 0 || platform::room_find(name) >= 0 ||
          platform::gfx::sprite_find(name) >= 0 || platform::audio::sound_find(name) >= 0 ||
-         platform::gfx::font_find(name) >= 0 || script_find(name) >= 0;
+         platform::gfx::font_find(name) >= 0 || platform::gfx::shader_find(name) >= 0 ||
+         script_find(name) >= 0;
 }
 
 platform::Value debug_switch(double& sw, const CommandArgs& args, const char* visible, const char* hidden) {
