@@ -353,6 +353,15 @@ bool keyboard_check_released(int key) {
   }
   return key_valid(key) && state.released[key];
 }
+void keyboard_clear(int key) {
+  if (!key_valid(key)) return;
+  auto forget = [](int k) { state.down[k] = state.held[k] = state.pressed[k] = state.released[k] = false; };
+  forget(key);
+  if (int g = side_group(key)) {
+    if (!state.down[other_side(key)]) forget(g);
+  }
+}
+
 int keyboard_key() {
   return keyboard_check(vk::anykey) ? state.last_pressed : 0;
 }

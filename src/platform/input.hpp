@@ -53,6 +53,9 @@ int keyboard_key();
 // The most recently pressed key; kept after release.
 int keyboard_lastkey();
 void keyboard_set_lastkey(int key);
+// Forgets that the key is down: it reads as neither held, pressed nor released until it
+// is pressed again, so its coming release is never reported.
+void keyboard_clear(int key);
 // The last character typed (UTF-8; "" after clearing or before any typing).
 const std::string& keyboard_lastchar();
 void keyboard_set_lastchar(std::string_view utf8);
