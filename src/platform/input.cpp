@@ -422,6 +422,10 @@ bool mouse_check_button_pressed(int button) {
 bool mouse_check_button_released(int button) {
   return button != mb_none && button_query(state.mreleased, button);
 }
+void mouse_clear(int button) {
+  if (!button_valid(button)) return;
+  state.mheld[button] = state.mpressed[button] = state.mreleased[button] = false;
+}
 bool mouse_wheel_up() {
   return state.wheel_up;
 }
