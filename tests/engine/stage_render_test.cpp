@@ -164,6 +164,38 @@ TEST_F(StageRender, SmallTilesCoverTheViewAboveTheFloor) {
   }
 }
 
+// The repetitions of a tiled scene start at its image corner at every level, whatever the
+// sprite's own origin: the legacy tiling of the sprite lines up with the baked image's.
+TEST_F(StageRender, TiledRepetitionsStartAtTheImageCornerAtEveryLevel) {
+  // Top-left quadrant red, the rest blue; the origin in the middle.
+  std::vector<std::uint8_t> px(64 * 48 * 4);
+  for (int i = 0; i < 64 * 48; ++i) {
+    bool corner = i % 64 < 32 && i / 64 < 24;
+    px[static_cast<std::size_t>(i) * 4 + 0] = corner ? 255 : 0;
+    px[static_cast<std::size_t>(i) * 4 + 2] = corner ? 0 : 255;
+    px[static_cast<std::size_t>(i) * 4 + 3] = 255;
+  }
+  int tile = gfx::sprite_add_from_pixels(px.data(), 64, 48, 1, 32, 24);
+  for (double level : {0.0, 1.0, 2.0}) {
+    SCOPED_TRACE(testing::Message() << "level " << level);
+    ov_renderlevel = level;
+    obj().story = [&] {
+      if (orvik_event()) {
+        backdrop();
+        orvik_scene_create("tiles", tile, 300, 200, 0, 1, 0, -4, 0);
+        stage_test::hold();
+      }
+    };
+    run(2);
+    double ex = cell(state().ds_scene, col::drawn_x, 1), ey = cell(state().ds_scene, col::drawn_y, 1);
+    int x = static_cast<int>(ex) + 64 * 3 + 4, y = static_cast<int>(ey) + 48 * 2 + 4;
+    expect_near(pixel(x, y), 255, 0, 0);
+    expect_near(pixel(x + 40, y + 30), 0, 0, 255);
+    restart_object();
+  }
+  gfx::sprite_delete(tile);
+}
+
 TEST_F(StageRender, LargerDepthsAreDrawnFirst) {
   int small_blue = solid_sprite(200, 200, 0xFF0000);
   int small_red = solid_sprite(200, 200, 0x0000FF);

@@ -148,8 +148,11 @@ void draw_scene_row(Handle t, int row, const LayerPlacement& layer, const LayerF
         draw_region(fade, 0, 0, gfx::surface_get_width(fade), gfx::surface_get_height(fade), placed.corner,
                     placed, colours, alpha_out);
     } else if (big_enough) {
-      gfx::draw_sprite_tiled_ext(sprite, fr.frame, placed.corner.x, placed.corner.y, placed.xscale,
-                                 placed.yscale, colours.c1, alpha_in);
+      // The platform places a repetition by the sprite's origin; its top-left goes on E.
+      gfx::draw_sprite_tiled_ext(sprite, fr.frame,
+                                 placed.corner.x + gfx::sprite_get_xoffset(sprite) * placed.xscale,
+                                 placed.corner.y + gfx::sprite_get_yoffset(sprite) * placed.yscale,
+                                 placed.xscale, placed.yscale, colours.c1, alpha_in);
       if (fade_exists)
         gfx::draw_surface_tiled_ext(fade, placed.corner.x, placed.corner.y, placed.xscale, placed.yscale,
                                     colours.c1, alpha_out);
