@@ -282,6 +282,29 @@ TEST_F(ObjectLifecycle, TheShadeOverlayLivesUntilTheObjectIsDestroyed) {
   EXPECT_FALSE(gfx::surface_exists(shade));
 }
 
+// A script object that clears itself in its Destroy event, as the story object does.
+struct ClearedOnDestroy : platform::Instance {
+  void destroy() override {
+    SelfScope self(this);
+    orvik_object_clear(0);
+  }
+};
+
+TEST_F(ObjectLifecycle, TheShadeOverlayGoesWithAnObjectThatClearsItselfWhenDestroyed) {
+  namespace gfx = platform::gfx;
+  platform::Instance* inst =
+      platform::instance_create(0, 0, 0, platform::register_object<ClearedOnDestroy>("obj_core_cleared"));
+  int shade = -1;
+  {
+    SelfScope self(inst);
+    orvik_object_init();
+    shade = gfx::surface_create(32, 32);
+    script_state(*inst)->surf_highlight = shade;
+  }
+  platform::instance_destroy(inst);
+  EXPECT_FALSE(gfx::surface_exists(shade));
+}
+
 TEST_F(ObjectLifecycle, ClearOfAnInstanceThatIsNoScriptObjectDoesNothing) {
   platform::Instance* inst = make();
   SelfScope self(inst);

@@ -122,11 +122,13 @@ void orvik_object_clear(double destroy) {
   sys_lookup_cache_clear();
   sys_sequencer_cleared(*s);
 
-  if (destroy == 1) {
+  // The shade overlay goes with the object: destroyed now, or already on its way out (a
+  // clear from its Destroy event).
+  if (destroy == 1 || !inst->alive()) {
     if (s->surf_highlight > 0) platform::gfx::surface_free(s->surf_highlight);
     s->surf_highlight = -1;
-    platform::instance_destroy(inst);
   }
+  if (destroy == 1) platform::instance_destroy(inst);
 }
 
 }  // namespace orvik
