@@ -260,48 +260,27 @@ TEST_F(ObjectLifecycle, ClearWithOneDestroysAndStopsItsSounds) {
   for (int h : made.sounds) EXPECT_FALSE(platform::audio::is_playing(h));
 }
 
-// The character passes make the shade overlay once; a rebuild (clear and init, as a
-// backward jump, a window change or a load does) keeps it, and only the destroy frees it.
-TEST_F(ObjectLifecycle, TheShadeOverlayLivesUntilTheObjectIsDestroyed) {
+// The character passes make the shade overlay when it is missing; a rebuild (clear and
+// init, as a backward jump, a window change or a load does) and the destroy free it, so
+// rebuilds never pile up overlays.
+TEST_F(ObjectLifecycle, TheShadeOverlayIsNotLeftBehind) {
   namespace gfx = platform::gfx;
   platform::Instance* inst = make();
   SelfScope self(inst);
   orvik_object_init();
   ScriptState* s = script_state(*inst);
-  const int shade = gfx::surface_create(32, 32);
-  s->surf_highlight = shade;
   const int surfaces = gfx::surface_count();
   for (int rebuild = 0; rebuild < 3; ++rebuild) {
+    const int shade = gfx::surface_create(32, 32);  // as the character pass makes it
+    s->surf_highlight = shade;
     orvik_object_clear(0);
     orvik_object_init();
+    EXPECT_FALSE(gfx::surface_exists(shade));
   }
-  EXPECT_EQ(s->surf_highlight, shade);
-  EXPECT_TRUE(gfx::surface_exists(shade));
   EXPECT_EQ(gfx::surface_count(), surfaces);
+  const int shade = gfx::surface_create(32, 32);
+  s->surf_highlight = shade;
   orvik_object_clear(1);
-  EXPECT_FALSE(gfx::surface_exists(shade));
-}
-
-// A script object that clears itself in its Destroy event, as the story object does.
-struct ClearedOnDestroy : platform::Instance {
-  void destroy() override {
-    SelfScope self(this);
-    orvik_object_clear(0);
-  }
-};
-
-TEST_F(ObjectLifecycle, TheShadeOverlayGoesWithAnObjectThatClearsItselfWhenDestroyed) {
-  namespace gfx = platform::gfx;
-  platform::Instance* inst =
-      platform::instance_create(0, 0, 0, platform::register_object<ClearedOnDestroy>("obj_core_cleared"));
-  int shade = -1;
-  {
-    SelfScope self(inst);
-    orvik_object_init();
-    shade = gfx::surface_create(32, 32);
-    script_state(*inst)->surf_highlight = shade;
-  }
-  platform::instance_destroy(inst);
   EXPECT_FALSE(gfx::surface_exists(shade));
 }
 

@@ -64,10 +64,9 @@ void orvik_object_init() {
     s = script_state(*inst);
   }
 
-  // The shade overlay belongs to the object until it is destroyed, across rebuilds.
-  const int shade = s->surf_highlight;
   static_cast<ScriptVars&>(*s) = ScriptVars{};
-  s->surf_highlight = shade;
+  // Slots of an event that ran before a clear would complete the next event's actions.
+  s->seq.slots.reset();
   s->mouse_hover = 0;
   s->mouse_hover_enable = 1;
   s->mouse_hover_check = 0;
@@ -115,6 +114,9 @@ void orvik_object_clear(double destroy) {
   free_table(TableKind::option, s->ds_option);
   free_table(TableKind::audio, s->ds_audio);
   free_table(TableKind::vox, s->ds_vox);
+  // The character highlight is made again when characters are next drawn.
+  if (platform::gfx::surface_exists(s->surf_highlight)) platform::gfx::surface_free(s->surf_highlight);
+  s->surf_highlight = -1;
 
   s->event_label.reset();
   s->event_skip_label = -1;
@@ -122,12 +124,6 @@ void orvik_object_clear(double destroy) {
   sys_lookup_cache_clear();
   sys_sequencer_cleared(*s);
 
-  // The shade overlay goes with the object: destroyed now, or already on its way out (a
-  // clear from its Destroy event).
-  if (destroy == 1 || !inst->alive()) {
-    if (s->surf_highlight > 0) platform::gfx::surface_free(s->surf_highlight);
-    s->surf_highlight = -1;
-  }
   if (destroy == 1) platform::instance_destroy(inst);
 }
 
