@@ -26,6 +26,7 @@
 #include "engine/text/text_settings.hpp"
 #include "game/clips.hpp"
 #include "game/menu.hpp"
+#include "game/save_notice.hpp"
 #include "game/settings.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/gfx/draw.hpp"
@@ -209,7 +210,7 @@ void ObjMeta::alarm_event(int index) {
       toggle_overlay(true);
       return;
     case 7:
-      orvik_file_save("save");
+      report_save(orvik_file_save("save") == 1);
       alarm[7] = 3600;
       return;
     default:
@@ -220,8 +221,8 @@ void ObjMeta::alarm_event(int index) {
 void ObjMeta::toggle_overlay(bool from_arrow) {
   if (firstpress_esc == 0) {
     if (from_arrow) ov_pause = 0;
-    scr_ini_save();
-    orvik_file_save("save");
+    bool settings_saved = scr_ini_save();
+    report_save(orvik_file_save("save") == 1 && settings_saved);
   }
   firstpress_esc = firstpress_esc == 0 ? 1 : 0;
   orvik_do_pause(-2, snd_interface);

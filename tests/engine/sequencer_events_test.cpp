@@ -415,6 +415,7 @@ TEST_F(SequencerTest, AnObjectClearedInItsSkipToUnreadFreesTheOthers) {
   };
   StoryA* a = make_a();
   auto* b = platform::instance_create<story::StoryB>(0, 0);
+  const int b_id = b->id();  // b itself is freed by the frame loop once destroyed
   while (b->s().event_current < 2 && h.frame() < 500) h.run(1);  // B's events 0 to 2 read
   {
     SelfScope scope(b);
@@ -428,7 +429,7 @@ TEST_F(SequencerTest, AnObjectClearedInItsSkipToUnreadFreesTheOthers) {
   }
   h.run(2);
   ASSERT_TRUE(cleared);
-  EXPECT_FALSE(b->alive());
+  EXPECT_FALSE(platform::instance_exists(b_id));
   EXPECT_EQ(ov_event_skip_read, 0);
 
   ASSERT_EQ(a->s().event_current, 1);

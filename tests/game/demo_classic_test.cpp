@@ -205,6 +205,23 @@ TEST_F(DemoClassic, RunsToTheEndAndTheCloseButtonEndsTheGame) {
   EXPECT_FALSE(h().running());
 }
 
+TEST_F(DemoClassic, RestartsLeaveNoSurfacesBehind) {
+  // The same point of the conversation after each restart: both robots drawn, texts typed,
+  // the backlog's buttons made.
+  std::vector<int> counts;
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_TRUE(advance_to(5));
+    h().run(30);
+    counts.push_back(platform::gfx::surface_count());
+    platform::request_game_restart();
+    h().run(1);
+    ASSERT_NE(obj(), nullptr);
+    ASSERT_EQ(event(), 0);
+  }
+  EXPECT_EQ(counts[1], counts[0]);
+  EXPECT_EQ(counts[2], counts[0]);
+}
+
 TEST_F(DemoClassic, TheWordLinkOpensTheDialogWithoutMovingOn) {
   int before = platform::last_dialog().count;
   obj()->user_event(0);

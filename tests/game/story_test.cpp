@@ -9,6 +9,7 @@
 #include "engine/core/script_state.hpp"
 #include "engine/core/sequencer.hpp"
 #include "engine/text/text_actions.hpp"
+#include "game/save_notice.hpp"
 #include "platform/containers.hpp"
 #include "replay_property.hpp"
 #include "shell_support.hpp"
@@ -331,6 +332,43 @@ TEST_F(Story, AutosaveWritesTheEngineSaveAloneAndRepeats) {
   EXPECT_TRUE(std::filesystem::exists(file("save")));
   EXPECT_FALSE(std::filesystem::exists(file("options.ini")));
   EXPECT_EQ(meta()->alarm[7], 3600);
+}
+
+TEST_F(Story, AFailedSaveIsToldToThePlayerWithoutStoppingTheStory) {
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  // A folder in the save's place: every save of it fails, as in a read-only or full folder.
+  std::filesystem::create_directories(file("save") / "in-the-way");
+  platform::log_set_quiet(true);
+  tap_key(vk::escape);
+  EXPECT_EQ(h().count<game::ObjSaveNotice>(), 1) << "the Escape save";
+  EXPECT_EQ(meta()->firstpress_esc, 1);
+  EXPECT_EQ(orvik::ov_pause, 1);
+  tap_key(vk::escape);
+  EXPECT_EQ(orvik::ov_pause, 0) << "the story goes on";
+
+  run(game::save_notice_frames);
+  EXPECT_EQ(h().count<game::ObjSaveNotice>(), 0) << "the notice goes by itself";
+  meta()->alarm[7] = 1;
+  run(1);
+  EXPECT_EQ(h().count<game::ObjSaveNotice>(), 1) << "the autosave";
+  meta()->alarm[7] = 1;
+  run(1);
+  EXPECT_EQ(h().count<game::ObjSaveNotice>(), 1) << "shown once, however often it fails";
+  for (int i = 0; i < 20 && state().event_current < 3; ++i) {
+    tap_key(vk::space);
+    run(20);
+  }
+  EXPECT_EQ(state().event_current, 3) << "the story is not held";
+  platform::log_set_quiet(false);
+
+  std::filesystem::remove_all(file("save"));
+  run(game::save_notice_frames);
+  ASSERT_EQ(h().count<game::ObjSaveNotice>(), 0);
+  meta()->alarm[7] = 1;
+  run(1);
+  EXPECT_TRUE(std::filesystem::exists(file("save")));
+  EXPECT_EQ(h().count<game::ObjSaveNotice>(), 0) << "a save that works says nothing";
 }
 
 TEST_F(Story, ChapterClearObjectStartsTheNextChapter) {

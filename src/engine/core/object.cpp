@@ -7,6 +7,7 @@
 #include "engine/core/script_state.hpp"
 #include "engine/core/tables.hpp"
 #include "engine/motion/effect.hpp"
+#include "platform/gfx/surfaces.hpp"
 #include "platform/input.hpp"
 #include "platform/runtime/frame_loop.hpp"
 
@@ -113,6 +114,9 @@ void orvik_object_clear(double destroy) {
   free_table(TableKind::option, s->ds_option);
   free_table(TableKind::audio, s->ds_audio);
   free_table(TableKind::vox, s->ds_vox);
+  // The character highlight is made again when characters are next drawn.
+  if (platform::gfx::surface_exists(s->surf_highlight)) platform::gfx::surface_free(s->surf_highlight);
+  s->surf_highlight = -1;
 
   s->event_label.reset();
   s->event_skip_label = -1;
