@@ -1,7 +1,8 @@
 #pragma once
 // Replay equals reading, as a property of a whole story: for every event of a script
-// object, the stage that reading reaches when the event has started, and the stage that a
-// fresh object rebuilds from a save of that event, must look the same.
+// object, the stage that reading reaches when the event has started, the stage that a fresh
+// object rebuilds from a save of that event, and the stage that a jump to it in the same
+// object leaves (back, by a replay from event 0, or forward), must look the same.
 //
 //   replay_property::check(h, {.room = room, .object = "obj_demo_classic", .events = 67});
 //
@@ -237,8 +238,8 @@ inline std::string save_name(int event) {
 }  // namespace detail
 
 // Reads the story from its first event, saving at every event, then loads each save in a
-// fresh object, and jumps back and forth in one object, comparing each time. The harness must have a save
-// folder and the story's assets.
+// fresh object, and jumps back and forth in one object, comparing each time. The harness
+// must have a save folder and the story's assets; normal play must log no errors.
 inline void check(platform::Harness& h, const Story& story) {
   using detail::state_of;
   platform::log_reset();
