@@ -38,6 +38,7 @@ using namespace orvik;
 namespace gfx = platform::gfx;
 
 std::array<ChapterScript, chapter_last + 1> chapters{};
+std::array<int, chapter_last + 1> chapter_events{};
 
 int set_speed_script() {
   static const int handle = script_register("orvik_set_speed", [](ScriptArgs args) {
@@ -108,9 +109,16 @@ void draw_centred(const char* font, double x, double y, const char* text) {
 
 }  // namespace
 
-void chapter_register(int chapter, ChapterScript script) {
+void chapter_register(int chapter, ChapterScript script, int events) {
   if (chapter < chapter_first || chapter > chapter_last) return;
   chapters[static_cast<size_t>(chapter)] = script;
+  chapter_events[static_cast<size_t>(chapter)] = script ? events : 0;
+}
+
+int chapter_read_offset(int chapter) {
+  int offset = 0;
+  for (int c = chapter_first; c < chapter && c <= chapter_last; ++c) offset += chapter_events[static_cast<size_t>(c)];
+  return offset;
 }
 
 ChapterScript chapter_script(int chapter) {
@@ -120,6 +128,7 @@ ChapterScript chapter_script(int chapter) {
 
 void chapters_clear() {
   chapters.fill(nullptr);
+  chapter_events.fill(0);
 }
 
 // ---- the story object ----
@@ -152,6 +161,7 @@ void ObjMeta::step() {
   ScriptState* st = self_state();
   if (!st) return;
   if (st->text_pause == 1) set_text_speed(25);
+  orvik_event_set_read_offset(chapter_read_offset(static_cast<int>(debugChapter)));
   orvik_event_set_target();
   if (orvik_event(0, 1)) build_stage();
   if (orvik_event()) {

@@ -184,6 +184,12 @@ std::string sys_read_key(const std::string& object_name, int index) {
   return object_name + "_" + std::to_string(index);
 }
 
+void orvik_event_set_read_offset(int offset) {
+  platform::Instance* me = self();
+  ScriptState* s = me ? script_state(*me) : nullptr;
+  if (s) s->seq.read_offset = offset;
+}
+
 // ---- start of the Step ----
 
 void orvik_event_set_target() {
@@ -284,7 +290,7 @@ bool orvik_event_args(std::initializer_list<platform::Value> args) {
 
   if (s.event_skip >= 0) {
     if (ov_event_skip_read == 1) {
-      std::string key = sys_read_key(object_name_of(*me), index);
+      std::string key = sys_read_key(object_name_of(*me), index + s.seq.read_offset);
       if (!read_mark_exists(key)) {
         s.event_skip = index;
         ov_event_skip_read = 0;
@@ -330,7 +336,7 @@ bool orvik_event_args(std::initializer_list<platform::Value> args) {
     s.event_pause = 0;
     s.action_skip = 0;
     s.text_continue = 0;
-    write_read_mark(sys_read_key(object_name_of(*me), index));
+    write_read_mark(sys_read_key(object_name_of(*me), index + s.seq.read_offset));
     bool first_number = true;
     for (const platform::Value& a : args) {
       if (!a.is_number()) continue;
@@ -467,7 +473,9 @@ int orvik_event_get_read() {
 int orvik_event_get_read(double index) {
   platform::Instance* me = self();
   if (!me || !platform::map_exists(ds_read)) return 0;
-  return read_mark_exists(sys_read_key(object_name_of(*me), to_index(index))) ? 1 : 0;
+  ScriptState* s = script_state(*me);
+  const int offset = s ? s->seq.read_offset : 0;
+  return read_mark_exists(sys_read_key(object_name_of(*me), to_index(index) + offset)) ? 1 : 0;
 }
 
 }  // namespace orvik

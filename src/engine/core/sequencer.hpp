@@ -48,6 +48,7 @@ struct SequencerData {
   ActionSlots slots;             // completion of the current event's actions
   DrawHold drawing;              // drawing is off from a jump request until its arrival
   bool refresh_pending = false;  // a rebuild was requested and has not run yet
+  int read_offset = 0;           // added to an event's index in its read-mark key
 };
 
 struct ScriptState;
@@ -85,5 +86,11 @@ int orvik_event_get_read(double index);
 
 // The read-map key of an event of an object type: object name, "_", the index.
 std::string sys_read_key(const std::string& object_name, int index);
+
+// Numbers the calling object's read marks from `offset` up: event i is marked under the
+// key of index i + offset, so objects whose events start at different points of one story
+// (a story room opened at a later chapter) share one numbering. Set it in every Step before
+// orvik_event_set_target; a replay makes a fresh object state.
+void orvik_event_set_read_offset(int offset);
 
 }  // namespace orvik

@@ -1,0 +1,50 @@
+#pragma once
+// The story room with the game's chapters or a test chapter, driven headless.
+#include <string>
+
+#include "engine/choices/input.hpp"
+#include "engine/core/columns.hpp"
+#include "engine/core/lookups.hpp"
+#include "engine/core/script_state.hpp"
+#include "engine/core/sequencer.hpp"
+#include "game/shell_support.hpp"
+#include "platform/containers.hpp"
+
+namespace story_test {
+
+class StoryRoom : public shell_test::Shell {
+ protected:
+  game::ObjMeta* meta() { return h().find<game::ObjMeta>(); }
+  orvik::ScriptState& state() { return *orvik::script_state(*meta()); }
+  int current() { return meta() ? state().event_current : -1; }
+
+  platform::Value cell(platform::Handle table, const char* id, int column) {
+    int row = platform::grid_find_in_column(table, orvik::col::name, platform::Value(id));
+    return row < 0 ? platform::Value() : platform::grid_get(table, column, row);
+  }
+  double veil() { return meta()->var(orvik::hook_screen_darkener).number(); }
+
+  // Runs until the story stands at the event (at most `limit` frames), giving a continue
+  // whenever the story waits for one.
+  bool read_to(int event, int limit = 20000) {
+    for (int i = 0; i < limit; ++i) {
+      if (meta() && state().event_current == event) return true;
+      if (meta() && (i % 2) == 0) {
+        orvik::SelfScope scope(meta());
+        orvik::orvik_do_continue();
+      }
+      run(1);
+    }
+    return meta() && state().event_current == event;
+  }
+  // Runs until the story stands at the event without any input.
+  bool run_to(int event, int limit = 2000) {
+    for (int i = 0; i < limit; ++i) {
+      if (meta() && state().event_current == event) return true;
+      run(1);
+    }
+    return meta() && state().event_current == event;
+  }
+};
+
+}  // namespace story_test
