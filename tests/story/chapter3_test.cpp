@@ -1,5 +1,7 @@
 // Chapter three read from its title card to the main menu, and the shape of its prose.
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <regex>
 #include <set>
@@ -9,6 +11,7 @@
 #include "engine/core/lookups.hpp"
 #include "game/menu.hpp"
 #include "platform/achievements.hpp"
+#include "platform/audio/audio.hpp"
 #include "story/chapter_form.hpp"
 #include "story/prose.hpp"
 #include "story_support.hpp"
@@ -93,6 +96,15 @@ class ChapterThree : public story_test::StoryRoom {
       tap_key(platform::vk::space);
     }
     return seen;
+  }
+
+  // Reads on with Space presses until the story stands at the event.
+  bool read_until(int event, int limit = 60000) {
+    for (int i = 0; i < limit && meta(); i += 2) {
+      if (current() == event) return true;
+      tap_key(platform::vk::space);
+    }
+    return meta() && current() == event;
   }
 };
 
@@ -289,6 +301,52 @@ TEST_F(ChapterThree, ReadingItStagesItsCourseAndEndsTheGame) {
                              tables.ds_vox, tables.ds_prompt, tables.ds_effect}) {
     EXPECT_FALSE(platform::grid_exists(t));
   }
+}
+
+// What is heard of the violin: it starts at the beginning of the piece, and when it reaches
+// its loop end it goes on, sample for sample, from its loop start.
+TEST_F(ChapterThree, TheViolinPlaysFromItsStartAndLoopsBetweenItsPoints) {
+  namespace au = platform::audio;
+  if (!au::device_open(au::DeviceKind::Loopback)) GTEST_SKIP() << "no loopback device";
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(read_until(50));
+  run(1);
+  const int row = platform::grid_find_in_column(state().ds_audio, col::name, Value("kemanuzun"));
+  ASSERT_GE(row, 0);
+  const auto at = [&](int column) { return platform::grid_get(state().ds_audio, column, row).number(); };
+  EXPECT_EQ(at(col::audio::loop_start), 16);
+  EXPECT_EQ(at(col::audio::loop_end), 234.95);
+  const platform::Handle inst = static_cast<platform::Handle>(at(col::audio::sound_inst));
+  const int rate = au::sample_rate();
+  // Reading on while it plays: both clocks run from the start of the piece, not the loop start.
+  run(60);  // each frame renders its own span of samples
+  EXPECT_NEAR(au::get_position(inst), 1, 0.05);
+  EXPECT_NEAR(at(col::audio::track_pos), 1, 0.05);
+
+  // The tenth of a second before the loop end, then what follows it ...
+  au::set_position(inst, 234.85);
+  au::loopback_render(rate / 10);
+  const std::vector<float> after_end = au::loopback_render(rate / 5);
+  EXPECT_NEAR(au::get_position(inst), 16.2, 0.01);
+  // ... is the piece from its loop start. A seek ramps over 5 ms, so the first 10 ms differ.
+  au::set_position(inst, 16);
+  const std::vector<float> from_start = au::loopback_render(rate / 5);
+  ASSERT_EQ(after_end.size(), from_start.size());
+  double energy = 0, diff = 0;
+  for (size_t i = static_cast<size_t>(rate / 50); i < after_end.size(); ++i) {
+    energy += after_end[i] * after_end[i];
+    diff = std::max(diff, static_cast<double>(std::abs(after_end[i] - from_start[i])));
+  }
+  EXPECT_GT(energy, 0.1) << "the piece is heard after its loop end";
+  EXPECT_LT(diff, 1e-4);
+
+  // Over the engine's frames too: its tracked position turns back with the sound.
+  au::set_position(inst, 234.45);
+  platform::grid_set(state().ds_audio, col::audio::track_pos, row, 234.45);
+  run(60);
+  EXPECT_NEAR(au::get_position(inst), 16.5, 0.05);
+  EXPECT_NEAR(at(col::audio::track_pos), 16.5, 0.05);
+  au::device_open(au::DeviceKind::None);
 }
 
 }  // namespace
