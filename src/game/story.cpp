@@ -1,11 +1,13 @@
 #include "game/story.hpp"
 
 #include <array>
+#include <vector>
 
 #include "engine/characters/character.hpp"
 #include "engine/choices/input.hpp"
 #include "engine/choices/option.hpp"
 #include "engine/core/code_actions.hpp"
+#include "engine/core/columns.hpp"
 #include "engine/core/config.hpp"
 #include "engine/core/draw_call.hpp"
 #include "engine/core/globals.hpp"
@@ -39,6 +41,39 @@ namespace gfx = platform::gfx;
 
 std::array<ChapterScript, chapter_last + 1> chapters{};
 std::array<int, chapter_last + 1> chapter_events{};
+
+// Sounds a chapter's end carried over: their rows went with the old story object.
+std::vector<platform::audio::Handle> carried_sounds;
+bool carry_sounds = false;
+
+// Takes the playing sounds out of the story object's rows, so clearing it leaves them on.
+void carry_playing_sounds(ScriptState& s) {
+  const platform::Handle t = s.ds_audio;
+  if (!platform::grid_exists(t)) return;
+  for (int row = 0; row < platform::grid_height(t); ++row) {
+    const platform::Value inst = platform::grid_get(t, col::audio::sound_inst, row);
+    if (!inst.is_number() || !platform::audio::is_playing(static_cast<int>(inst.number()))) continue;
+    carried_sounds.push_back(static_cast<int>(inst.number()));
+    platform::grid_set(t, col::audio::sound_inst, row, platform::Value(-1));
+  }
+}
+
+void stop_carried_sounds() {
+  for (platform::audio::Handle h : carried_sounds) {
+    if (platform::audio::is_playing(h)) platform::audio::stop(h);
+  }
+  carried_sounds.clear();
+}
+
+// The carried sounds hold while the game is paused, as the rows' sounds do.
+void hold_carried_sounds() {
+  std::erase_if(carried_sounds, [](platform::audio::Handle h) { return !platform::audio::is_playing(h); });
+  for (platform::audio::Handle h : carried_sounds) {
+    const bool paused = platform::audio::is_paused(h);
+    if (ov_pause == 1 && !paused) platform::audio::pause(h);
+    if (ov_pause != 1 && paused) platform::audio::resume(h);
+  }
+}
 
 int set_speed_script() {
   static const int handle = script_register("orvik_set_speed", [](ScriptArgs args) {
@@ -153,15 +188,32 @@ void ObjMeta::create() {
 void ObjMeta::destroy() {
   // The tables and their surfaces would outlive the room otherwise.
   SelfScope scope(this);
+  if (carry_sounds && self_state()) {
+    carry_playing_sounds(*self_state());
+  } else {
+    stop_carried_sounds();
+  }
+  carry_sounds = false;
   if (self_state()) orvik_object_clear();
+}
+
+void chapter_handover(int next_chapter) {
+  debugChapter = next_chapter;
+  // No longer a new game: the story object would set the chapter back to one.
+  thisisnewgame = 0;
+  carry_sounds = true;
+  goto_room(room_story);
 }
 
 void ObjMeta::step() {
   SelfScope scope(this);
   ScriptState* st = self_state();
   if (!st) return;
+  hold_carried_sounds();
   if (st->text_pause == 1) set_text_speed(25);
-  orvik_event_set_read_offset(chapter_read_offset(static_cast<int>(debugChapter)));
+  // The stage's two events are the same in every room; the chapters' are numbered as in a
+  // story opened at chapter one.
+  orvik_event_set_read_offset(chapter_read_offset(static_cast<int>(debugChapter)), 2);
   orvik_event_set_target();
   if (orvik_event(0, 1)) build_stage();
   if (orvik_event()) {
@@ -296,6 +348,7 @@ void ObjMeta::user_event(int n) {
 }
 
 void ObjMeta::game_end() {
+  stop_carried_sounds();
   scr_ini_save();
 }
 

@@ -21,6 +21,11 @@ ChapterScript chapter_script(int chapter);
 int chapter_read_offset(int chapter);
 void chapters_clear();
 
+// A chapter's end: sets the next chapter and starts the story room again with it. Sounds
+// still playing go on into the next chapter; the story room pauses them with the game and
+// stops them when the reader leaves it.
+void chapter_handover(int next_chapter);
+
 // The interface sound the input commands play.
 inline constexpr int snd_interface = 11;
 

@@ -1,7 +1,7 @@
 #include "story/chapter_form.hpp"
 
 #include "engine/orvik.hpp"
-#include "game/menu.hpp"
+#include "game/story.hpp"
 #include "game/settings.hpp"
 #include "platform/achievements.hpp"
 #include "platform/runtime.hpp"
@@ -153,14 +153,12 @@ void Chapter::title_card(int card_sprite, const Value& speaker) {
 }
 
 void Chapter::chapter_end(const char* achievement, int next_chapter) {
-  if (!block()) return;
+  // No fast-forward passes a chapter's end: it stops here and the end takes effect.
+  opened_ = next_event();
+  if (!orvik_event_halt()) return;
   if (!orvik_code_execute()) return;
   if (game::achievements_api == 1) platform::achievement_unlock(achievement);
-  game::debugChapter = next_chapter;
-  // The story is no longer a new game: the story object would set the chapter back to
-  // one while the flag stands.
-  game::thisisnewgame = 0;
-  game::goto_room(game::room_story);
+  game::chapter_handover(next_chapter);
 }
 
 }  // namespace story
