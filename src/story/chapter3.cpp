@@ -108,8 +108,8 @@ void ending_second_picture(Chapter& c) {
 
 // The end of the story. No fast-forward passes it, so the completion always takes effect.
 // The room change ends the story object, whose tables go with it.
-void game_complete(Chapter& c) {
-  if (!c.block()) return;
+void game_complete() {
+  if (!orvik_event_halt()) return;
   if (!orvik_code_execute()) return;
   game::gameComplete = "yes";
   game::scr_ini_save();
@@ -273,7 +273,7 @@ void scr_book_3() {
   ending_first_picture(c);   // 247
   ending_second_picture(c);  // 248
   c.scene_beat(56);          // 249
-  game_complete(c);          // 250
+  game_complete();           // 250
 }
 
 }  // namespace story
