@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/jumps.hpp"
 #include "engine/core/lookups.hpp"
 #include "game/menu.hpp"
 #include "platform/achievements.hpp"
@@ -347,6 +348,69 @@ TEST_F(ChapterThree, TheViolinPlaysFromItsStartAndLoopsBetweenItsPoints) {
   EXPECT_NEAR(au::get_position(inst), 16.5, 0.05);
   EXPECT_NEAR(at(col::audio::track_pos), 16.5, 0.05);
   au::device_open(au::DeviceKind::None);
+}
+
+// A save taken in the last bottom stretch and continued from the menu: chapter three again,
+// fast-forwarded to the saved event, with the hat on and the veil of that layout.
+TEST_F(ChapterThree, ContinuingASaveFromEventTwoHundredReturnsToIt) {
+  // With chapter one there too, only the chapter read back from the settings gives 253 events.
+  game::chapter_register(1, story::scr_book, story::chapter_events[1]);
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(read_until(200));
+  run(30);
+  tap_key(platform::vk::escape);  // saves the settings and the story, and pauses
+  game::debugChapter = 1;         // the menu reads the chapter back from the settings file
+  tap_key(platform::vk::backspace);
+  run(2);
+  ASSERT_EQ(room(), game::room_menu);
+  tap_key(platform::vk::down);
+  tap_key(platform::vk::space);
+  ASSERT_TRUE(run_to(200, 400));
+  run(2);
+  EXPECT_EQ(game::debugChapter, 3);
+  EXPECT_EQ(state().event_count, events_in_room);
+  const ScriptState& st = state();
+  EXPECT_EQ(cell(st.ds_textbox, "tb", col::sprite).number(), 96);
+  EXPECT_EQ(veil(), 0);
+  EXPECT_EQ(cell(st.ds_text, "txt", col::text::speaker).text(), "Mr. Harrov");
+  EXPECT_EQ(exists("hat2", orvik_type_attach, Value("Mr. Harrov")), 1);
+  EXPECT_EQ(cell(st.ds_character, "Mr. Harrov", col::sprite).number(), 48);
+  EXPECT_EQ(cell(st.ds_character, "Mr. Harrov", col::x).number(), 300);
+  EXPECT_EQ(exists("kemanuzun", orvik_type_audio), 0);
+  EXPECT_EQ(orvik::ov_pause, 0);
+  EXPECT_FALSE(platform::achievement_unlocked("ACH_CHP_3"));
+}
+
+// A jump aimed past the last event stops at the completion, which takes effect; the tram's
+// achievement, passed in the fast-forward, is not unlocked.
+TEST_F(ChapterThree, AFastForwardPastTheEndStillCompletesTheGame) {
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(read_until(10));
+  {
+    SelfScope scope(meta());
+    orvik_goto(Value(1000));
+  }
+  for (int i = 0; i < 10 && meta(); ++i) run(1);
+  EXPECT_EQ(room(), game::room_menu);
+  EXPECT_EQ(game::gameComplete, "yes");
+  EXPECT_NE(read_file(game::settings_file).find("gamecomplete=yes"), std::string::npos);
+  EXPECT_FALSE(platform::achievement_unlocked("ACH_CHP_3"));
+}
+
+// The typewriter setting as the set-up finds it: off, the ten sets are made silent and stay
+// so when it is switched on again.
+TEST_F(ChapterThree, VoxSetsMadeWithTheTypewriterOffStaySilent) {
+  orvik::daktiloSounds = 0;
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(read_until(4));
+  orvik::daktiloSounds = 1;
+  ASSERT_TRUE(read_until(8));
+  const platform::Handle vox = state().ds_vox;
+  ASSERT_EQ(platform::grid_height(vox), 10);
+  for (int row = 0; row < 10; ++row) {
+    EXPECT_EQ(platform::grid_get(vox, col::vox::vol, row).number(), 0)
+        << platform::grid_get(vox, col::name, row).text();
+  }
 }
 
 }  // namespace
