@@ -34,6 +34,11 @@ class Shell : public ::testing::Test {
     platform::set_save_dir(dir_.string());
     platform::HarnessOptions o;
     o.asset_root = ORVIK_TEST_ASSETS;
+    o.device = device();
+    if (o.device != platform::gfx::DeviceKind::None) {
+      o.window_width = 1920;
+      o.window_height = 1080;
+    }
     platform::log_set_quiet(true);
     harness_ = std::make_unique<platform::Harness>(o);
     if (platform::audio::sound_find("snd_hover") < 0) platform::audio::sounds_load();
@@ -53,6 +58,10 @@ class Shell : public ::testing::Test {
     orvik::ov_pause = 0;
     std::filesystem::remove_all(dir_);
   }
+
+  // The drawing device of the test; a fixture that looks at pictures asks for the offscreen
+  // one (at the game's full size) and skips when it gets no GL context (h().device_ok()).
+  virtual platform::gfx::DeviceKind device() const { return platform::gfx::DeviceKind::None; }
 
   bool start(const char* room) { return harness_->start(room); }
   void run(int frames = 1) { harness_->run(frames); }

@@ -1,24 +1,13 @@
 // Chapter three on the offscreen device, at one event of each layout: the novel layout over
 // the veiled stage, the bottom layout with the protagonist at the left, and the bottom layout.
 // Writes "chapter3_<event>.png" into the working folder for a look.
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
-#include "engine/core/config.hpp"
 #include "engine/core/jumps.hpp"
-#include "engine/core/script_state.hpp"
-#include "game/menu.hpp"
-#include "game/settings.hpp"
-#include "game/story.hpp"
-#include "platform/audio/audio.hpp"
-#include "platform/files.hpp"
 #include "platform/gfx/surfaces.hpp"
-#include "platform/harness.hpp"
-#include "platform/log.hpp"
 #include "story/chapter_form.hpp"
+#include "story_support.hpp"
 
 namespace {
 
@@ -36,29 +25,17 @@ int brightest(int x, int y) {
   return best;
 }
 
-TEST(ChapterThreeRender, EachLayoutShowsItsTextOverTheStage) {
-  const auto dir = std::filesystem::temp_directory_path() / "orvik_chapter3_render";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  platform::set_save_dir(dir.string());
-  platform::HarnessOptions o;
-  o.device = gfx::DeviceKind::Offscreen;
-  o.window_width = 1920;
-  o.window_height = 1080;
-  o.asset_root = ORVIK_TEST_ASSETS;
-  platform::log_set_quiet(true);
-  platform::Harness h(o);
-  platform::audio::sounds_load();
-  platform::log_set_quiet(false);
-  if (!h.device_ok()) GTEST_SKIP() << "no OpenGL context could be created on the offscreen device";
-  orvik::orvik_install();
-  game::settings_defaults();
-  game::register_menu_rooms();
-  game::register_story_room();
+class ChapterThreeRender : public story_test::StoryRoom {
+ protected:
+  gfx::DeviceKind device() const override { return gfx::DeviceKind::Offscreen; }
+};
+
+TEST_F(ChapterThreeRender, EachLayoutShowsItsTextOverTheStage) {
+  if (!h().device_ok()) GTEST_SKIP() << "no OpenGL context could be created on the offscreen device";
   game::chapter_register(3, story::scr_book_3, story::chapter_events[3]);
   game::debugChapter = 3;
-  ASSERT_TRUE(h.start(game::room_story));
-  h.run(3);
+  ASSERT_TRUE(start(game::room_story));
+  run(3);
 
   struct Shot {
     int event;
@@ -66,26 +43,22 @@ TEST(ChapterThreeRender, EachLayoutShowsItsTextOverTheStage) {
   };
   for (const Shot& s : {Shot{60, 288, 86}, Shot{75, 390, 820}, Shot{200, 75, 820}}) {
     SCOPED_TRACE(testing::Message() << "event " << s.event);
-    auto* meta = h.find<game::ObjMeta>();
-    ASSERT_NE(meta, nullptr);
     {
-      orvik::SelfScope scope(meta);
+      orvik::SelfScope scope(meta());
       orvik::orvik_goto(platform::Value(s.event));
     }
-    h.run(2);
-    ASSERT_EQ(orvik::script_state(*meta)->event_current, s.event);
+    run(2);
+    ASSERT_EQ(current(), s.event);
     // One press hurries the typing; the text is then read up to its first wait.
-    h.press_key(platform::vk::space);
-    h.run(1);
-    h.release_key(platform::vk::space);
-    h.run(45);
+    h().press_key(platform::vk::space);
+    run(1);
+    h().release_key(platform::vk::space);
+    run(45);
     // White type over the dimmed stage: the first line of the text holds near-white pixels.
     EXPECT_GT(brightest(s.text_x, s.text_y), 600) << "no text drawn where the layout puts it";
     EXPECT_TRUE(
         gfx::surface_save_png(gfx::application_surface(), "chapter3_" + std::to_string(s.event) + ".png"));
   }
-  game::chapters_clear();
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
