@@ -5,6 +5,8 @@
 #include "chapter1_expected.hpp"
 #include "game/chapters.hpp"
 #include "platform/achievements.hpp"
+#include "engine/core/jumps.hpp"
+#include "engine/core/save_file.hpp"
 #include "engine/text/typeset.hpp"
 #include "story/chapter_form.hpp"
 #include "story_support.hpp"
@@ -17,6 +19,7 @@ const char* const cast[] = {"Davrin Harrov", "Chief Clerk", "Father", "Mother", 
 
 // The stage as an event left it.
 struct Shot {
+  bool operator==(const Shot&) const = default;
   int bg = -1, textbox = -1;
   bool rain = false, alarm_clock = false;
   double veil = -1;
@@ -47,6 +50,13 @@ class ChapterOne : public story_test::StoryRoom {
       t.body[c] = cell(s.ds_character, c, col::sprite).number();
     }
     return t;
+  }
+
+  // Runs until the story stands at the story index and a few Steps more.
+  bool settle_at(int index) {
+    if (!run_to(index, 600)) return false;
+    run(5);
+    return current() == index;
   }
 
   // Reads from the menu's Start to the restart at chapter two; shots by story index.
@@ -173,6 +183,49 @@ TEST_F(ChapterOne, StagingFollowsTheCourse) {
       EXPECT_TRUE(at[e].rain) << "event " << e;
       EXPECT_EQ(at[e].alarm_clock, e >= 13 && e < 17) << "event " << e;
     }
+  }
+}
+
+// A save taken in each layout and loaded in a fresh story room shows the same stage.
+TEST_F(ChapterOne, ASaveInEachLayoutLoadsToTheSameStage) {
+  const int events[] = {4, 30, 62, 101, 113, 162};  // novel, protagonist, bottom, ...
+  for (int e : events) {
+    SCOPED_TRACE(::testing::Message() << "event " << e);
+    game::debugChapter = 1;
+    ASSERT_TRUE(start(game::room_story));
+    run(1);
+    {
+      SelfScope scope(meta());
+      orvik_goto(platform::Value(e + 2));
+    }
+    ASSERT_TRUE(settle_at(e + 2));
+    run(120);  // the moves of a staging beat before it have ended
+    const Shot saved = shot();
+    {
+      SelfScope scope(meta());
+      ASSERT_EQ(orvik_file_save("save"), 1);
+    }
+    h().reset();
+    game::register_story_room();
+    game::LoadGameNow = 1;
+    game::thisisnewgame = 0;
+    ASSERT_TRUE(start(game::room_story));
+    run(40);  // the load at Step 30 starts the room again and jumps
+    ASSERT_TRUE(settle_at(e + 2));
+    run(120);
+    const Shot loaded = shot();
+    EXPECT_EQ(loaded.bg, saved.bg);
+    EXPECT_EQ(loaded.textbox, saved.textbox);
+    EXPECT_EQ(loaded.veil, saved.veil);
+    EXPECT_EQ(loaded.veil, ch::veil_on(e) ? 1 : 0);
+    EXPECT_EQ(loaded.rain, saved.rain);
+    EXPECT_EQ(loaded.x, saved.x);
+    EXPECT_EQ(loaded.face, saved.face);
+    EXPECT_EQ(loaded.body, saved.body);
+    EXPECT_EQ(loaded.speaker, saved.speaker);
+    h().reset();
+    game::register_story_room();
+    game::LoadGameNow = 0;
   }
 }
 

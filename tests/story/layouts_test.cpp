@@ -63,12 +63,28 @@ TEST_F(Layouts, EachSwitchGoesOnByItselfAndEndsInItsLayout) {
   game::debugChapter = 1;
   ASSERT_TRUE(start(game::room_story));
   ASSERT_TRUE(read_to(4));
+  // The novel layout's box as the story object creates it, to compare with the switch's.
+  auto box = [this] {
+    ScriptState& s = state();
+    return std::vector<double>{cell(s.ds_textbox, "tb", col::sprite).number(),
+                               cell(s.ds_textbox, "tb", col::xorig).number(),
+                               cell(s.ds_textbox, "tb", col::x).number(),
+                               cell(s.ds_textbox, "tb", col::drawn_xscale).number(),
+                               cell(s.ds_textbox, "tb", col::drawn_yscale).number()};
+  };
+  const std::vector<double> created = box();
+  EXPECT_EQ(created[0], 97);
+  EXPECT_EQ(created[1], 32);
   EXPECT_EQ(state().event_count, 2 + 2 + 4 * 4);
   for (const Expected& e : after) {
     // No input: the three events of the switch pass by themselves.
     ASSERT_TRUE(run_to(e.event, 400)) << "stuck at " << current() << " before " << e.event;
     run(1);
     expect_layout(e);
+    if (e.sprite == 97) {
+      run(2);
+      EXPECT_EQ(box(), created) << "the novel switch leaves the box as it was created";
+    }
     read_to(e.event + 1);
   }
 }
