@@ -413,4 +413,24 @@ TEST_F(ChapterThree, VoxSetsMadeWithTheTypewriterOffStaySilent) {
   }
 }
 
+// In auto mode the texts complete by themselves, their waits included, and the ending runs
+// through to the menu without the player.
+TEST_F(ChapterThree, InAutoModeTheStoryRunsOnToTheMenuByItself) {
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(read_until(4));
+  tap_key('A');
+  ASSERT_EQ(ov_text_auto, 1);
+  const auto jump = [&](int event) {
+    SelfScope scope(meta());
+    orvik_goto(Value(event));
+  };
+  jump(58);  // two texts with a wait each, the layout switch and the protagonist's entrance
+  ASSERT_TRUE(run_to(67, 6000));
+  jump(236);  // the last line of the bottom stretch, the way back to the novel layout, the end
+  for (int i = 0; i < 20000 && meta(); ++i) run(1);
+  EXPECT_EQ(room(), game::room_menu);
+  EXPECT_EQ(game::gameComplete, "yes");
+  EXPECT_TRUE(platform::achievement_unlocked("ACH_CHP_3"));
+}
+
 }  // namespace
