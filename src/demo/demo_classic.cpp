@@ -118,6 +118,12 @@ struct ObjDemoClassic : platform::Instance {
     orvik_set_lang("en-US");
   }
 
+  // A restart destroys the object: its rows' surfaces go with it.
+  void destroy() override {
+    SelfScope scope(this);
+    orvik_object_clear();
+  }
+
   void step() override {
     SelfScope scope(this);
     Value button = orvik_get_button();

@@ -65,6 +65,13 @@ struct ObjLogBase : platform::Instance {
 
   virtual void on_button(const Value& /*id*/) {}
 
+  // The buttons live in the engine's global table: a restart would otherwise keep their
+  // surfaces with no object to use them.
+  void destroy() override {
+    SelfScope scope(this);
+    orvik_log_button_destroy(Value(all));
+  }
+
   void step() override {
     SelfScope scope(this);
     Value pressed = orvik_get_log_button();

@@ -7,6 +7,7 @@
 #include "engine/audio/vox_sets.hpp"
 #include "engine/core/globals.hpp"
 #include "game/nine_slice.hpp"
+#include "game/save_notice.hpp"
 #include "game/settings.hpp"
 #include "platform/achievements.hpp"
 #include "platform/audio/audio.hpp"
@@ -259,7 +260,7 @@ void ObjDaktilo::create() {
 void ObjDaktilo::mouse_pressed(platform::MouseButton b) {
   if (b != platform::MouseButton::Left) return;
   orvik::daktiloSounds = orvik::daktiloSounds == 1 ? 0 : 1;
-  scr_ini_save();
+  report_save(scr_ini_save());
 }
 
 void ObjDaktilo::draw() {

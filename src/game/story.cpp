@@ -1,6 +1,7 @@
 #include "game/story.hpp"
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "engine/characters/character.hpp"
@@ -27,6 +28,7 @@
 #include "engine/text/text_settings.hpp"
 #include "game/clips.hpp"
 #include "game/menu.hpp"
+#include "game/save_notice.hpp"
 #include "game/settings.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/gfx/draw.hpp"
@@ -152,7 +154,8 @@ void chapter_register(int chapter, ChapterScript script, int events) {
 
 int chapter_read_offset(int chapter) {
   int offset = 0;
-  for (int c = chapter_first; c < chapter && c <= chapter_last; ++c) offset += chapter_events[static_cast<size_t>(c)];
+  for (int c = chapter_first; c < chapter && c <= chapter_last; ++c)
+    offset += chapter_events[static_cast<size_t>(c)];
   return offset;
 }
 
@@ -219,6 +222,8 @@ void ObjMeta::step() {
   if (orvik_event()) {
   }
   if (thisisnewgame == 1) debugChapter = 1;
+  // The save keeps the chapter whose events are numbered now, beside the event index.
+  ov_save_chapter = debugChapter;
   register_chapters();
   orvik_event_reset_target();
 }
@@ -236,8 +241,15 @@ void ObjMeta::alarm_event(int index) {
     case 0:
       if (thisisnewgame == 1 || LoadGameNow != 1) return;
       LoadGameNow = 0;
-      // A successful load restarts the room with a new story object; this one is gone.
-      if (orvik_file_load("save") == 1) return;
+      // A successful load restarts the room with a new story object; this one is gone. The
+      // save's own chapter wins over the settings file's, which another write may have
+      // changed since; a save written before it kept one goes by the settings file.
+      if (orvik_file_load("save") == 1) {
+        if (ov_save_chapter >= chapter_first && ov_save_chapter <= chapter_last &&
+            ov_save_chapter == std::floor(ov_save_chapter))
+          debugChapter = ov_save_chapter;
+        return;
+      }
       alarm[1] = 60;
       pause_check(2, 30);
       return;
@@ -261,7 +273,7 @@ void ObjMeta::alarm_event(int index) {
       toggle_overlay(true);
       return;
     case 7:
-      orvik_file_save("save");
+      report_save(orvik_file_save("save") == 1);
       alarm[7] = 3600;
       return;
     default:
@@ -272,8 +284,8 @@ void ObjMeta::alarm_event(int index) {
 void ObjMeta::toggle_overlay(bool from_arrow) {
   if (firstpress_esc == 0) {
     if (from_arrow) ov_pause = 0;
-    scr_ini_save();
-    orvik_file_save("save");
+    bool settings_saved = scr_ini_save();
+    report_save(orvik_file_save("save") == 1 && settings_saved);
   }
   firstpress_esc = firstpress_esc == 0 ? 1 : 0;
   orvik_do_pause(-2, snd_interface);

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -49,6 +50,17 @@ double AssetRow::number(const std::string& column, double fallback) const {
   return text_to_number(get(column), v) ? v : fallback;
 }
 
+std::optional<int> AssetRow::integer(const std::string& column, int fallback, int lo, int hi) const {
+  double v = 0;
+  const std::string& cell = get(column);
+  if (!text_to_number(cell, v)) return fallback;
+  v = std::trunc(v);
+  if (v >= lo && v <= hi) return static_cast<int>(v);
+  log_error(file + ":" + std::to_string(line) + ": " + column + " '" + cell + "' is not a number from " +
+            std::to_string(lo) + " to " + std::to_string(hi) + "; line skipped");
+  return std::nullopt;
+}
+
 std::optional<std::vector<AssetRow>> read_asset_list(const std::string& path) {
   std::ifstream in(path);
   if (!in) {
@@ -69,6 +81,7 @@ std::optional<std::vector<AssetRow>> read_asset_list(const std::string& path) {
       continue;
     }
     AssetRow row;
+    row.file = path;
     row.line = number;
     for (size_t i = 0; i < header.size() && i < cells.size(); ++i) row.fields[header[i]] = cells[i];
     rows.push_back(std::move(row));

@@ -9,12 +9,21 @@
 
 namespace platform {
 
+// Asset numbers (sprite, font, shader and sound indices) are below this.
+inline constexpr int asset_index_limit = 100000;
+
 struct AssetRow {
   std::map<std::string, std::string> fields;
-  int line = 0;  // line number in the file, for messages
+  std::string file;  // the list it came from, and
+  int line = 0;      // its line number there, for messages
   // The field, or `fallback` when the column is absent or the cell empty.
   const std::string& get(const std::string& column, const std::string& fallback = empty()) const;
   double number(const std::string& column, double fallback) const;
+  // The cell as a whole number from lo to hi (a fraction is cut off); the fallback when the
+  // column is absent or the cell empty or no number. A number outside the range, "nan" or
+  // "inf" gives std::nullopt with a logged message naming the file, the line and the
+  // column: the caller skips the line.
+  std::optional<int> integer(const std::string& column, int fallback, int lo, int hi) const;
   static const std::string& empty();
 };
 

@@ -57,6 +57,42 @@ std::string quoted(std::string_view name) {
   return "\"" + std::string(name) + "\"";
 }
 
+constexpr std::string_view temp_suffix = ".orvik-tmp";
+
+bool is_temp_name(std::string_view name) {
+  return name.size() > temp_suffix.size() && name.ends_with(temp_suffix);
+}
+
+// Temporaries left by a save that was interrupted (a kill, a power cut) before its rename:
+// the old file is intact beside them, so they are only clutter.
+void remove_leftover_temporaries(const std::string& dir) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    std::error_code e2;
+    if (!is_temp_name(entry.path().filename().string()) || entry.is_directory(e2)) continue;
+    fs::remove(entry.path(), e2);
+  }
+}
+
+// A path of the folder whose real location is the folder itself: a link may name another
+// file of the folder, never one outside it (nor a folder, nor a loop).
+bool stays_inside(const std::string& dir, const std::string& path) {
+  std::error_code ec;
+  fs::file_status st = fs::symlink_status(path, ec);
+  if (!fs::is_symlink(st)) return true;
+  fs::path real_dir = fs::canonical(dir, ec);
+  if (ec) return false;
+  // Followed by hand: a dangling link's target must be known too.
+  fs::path at = path;
+  for (int hops = 0; fs::is_symlink(fs::symlink_status(at, ec)); ++hops) {
+    fs::path target = fs::read_symlink(at, ec);
+    if (ec || hops == 40) return false;
+    at = target.is_absolute() ? target : at.parent_path() / target;
+  }
+  fs::path real = fs::weakly_canonical(at, ec);
+  return !ec && real.parent_path() == real_dir;
+}
+
 bool sync_and_close(std::FILE* f) {
   bool ok = std::fflush(f) == 0;
 #if defined(_WIN32)
@@ -78,6 +114,32 @@ void sync_folder([[maybe_unused]] const std::string& folder) {
 #endif
 }
 
+// The temporary is made new: never opened through a link planted at its name, never shared
+// with a file already there. What is there already (a leftover or a planted link, not a
+// folder) is removed first; the link's own target is left alone.
+std::FILE* create_exclusive(const std::string& temp) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+#if defined(_WIN32)
+    std::FILE* f = std::fopen(temp.c_str(), "wbx");
+    if (f) return f;
+#else
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      std::FILE* f = ::fdopen(fd, "wb");
+      if (!f) ::close(fd);
+      return f;
+    }
+#endif
+    if (errno != EEXIST) return nullptr;
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(temp, ec)) || !fs::remove(temp, ec)) {
+      errno = EEXIST;
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 const std::string& save_dir() {
@@ -85,6 +147,7 @@ const std::string& save_dir() {
   if (!resolved) {
     resolved_dir = find_save_dir();
     resolved = true;
+    if (!resolved_dir.empty()) remove_leftover_temporaries(resolved_dir);
   }
   return resolved_dir;
 }
@@ -101,24 +164,23 @@ std::optional<std::string> resolve_save_path(std::string_view name) {
     return std::nullopt;
   };
   if (name.empty()) return refuse("it is empty");
-  if (name.find('\0') != std::string_view::npos) return refuse("it holds a NUL byte");
-  if (name.find('\\') != std::string_view::npos) return refuse("it holds a backslash");
-  if (name.front() == '/') return refuse("it is an absolute path");
+  for (char c : name) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) return refuse("it holds a control character");
+  }
+  if (name.find_first_of("/\\") != std::string_view::npos) return refuse("it holds a path separator");
+  if (name == "." || name == "..") return refuse("it names a folder");
   if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
     return refuse("it names a drive");
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find('/', start);
-    if (end == std::string_view::npos) end = name.size();
-    if (name.substr(start, end - start) == "..") return refuse("it leaves the save folder");
-    start = end + 1;
-  }
+  if (is_temp_name(name)) return refuse("it is the name of a temporary file");
   const std::string& dir = save_dir();
   if (dir.empty()) {
     log_error("file " + quoted(name) + ": there is no save folder");
     return std::nullopt;
   }
-  return dir + "/" + std::string(name);
+  std::string path = dir + "/" + std::string(name);
+  if (!stays_inside(dir, path)) return refuse("it is a link that leads out of the save folder");
+  return path;
 }
 
 bool file_exists(std::string_view name) {
@@ -146,9 +208,6 @@ std::optional<std::string> read_text_file(std::string_view name) {
 bool write_text_file_atomic(std::string_view name, std::string_view text) {
   auto path = resolve_save_path(name);
   if (!path) return false;
-  fs::path parent = fs::path(*path).parent_path();
-  std::error_code ec;
-  if (!parent.empty() && !fs::is_directory(parent, ec)) fs::create_directories(parent, ec);
   return write_file_atomic_at(*path, text);
 }
 
@@ -168,7 +227,7 @@ std::optional<std::string> read_file_at(const std::string& path) {
 }
 
 std::string temp_path_for(const std::string& path) {
-  return path + ".tmp";
+  return path + std::string(temp_suffix);
 }
 
 bool write_file_atomic_at(const std::string& path, std::string_view data) {
@@ -178,7 +237,7 @@ bool write_file_atomic_at(const std::string& path, std::string_view data) {
     log_error("cannot write " + path + ": " + why);
     return false;
   };
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  std::FILE* f = create_exclusive(temp);
   if (!f) return fail(std::strerror(errno), false);
   bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
   if (!sync_and_close(f) || !written) return fail(std::strerror(errno), true);

@@ -1,9 +1,10 @@
 #pragma once
 // The save folder and the files the game keeps in it (saves, settings, achievements).
-// Game code names files by a name relative to the save folder ("save", "options.ini");
-// resolve_save_path refuses any name that could reach outside it. Writes go to a
-// temporary file beside the target that is then renamed over it, so a failed write
-// leaves the old file as it was.
+// Game code names files by a plain name inside the save folder ("save", "options.ini");
+// resolve_save_path refuses any name that could reach outside it, a link included. Writes
+// go to a temporary file beside the target, made new (never through a link), that is then
+// renamed over it, so a failed write leaves the old file as it was; temporaries that an
+// interrupted write left are removed when the folder is first used.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,9 @@ const std::string& save_dir();
 void set_save_dir(const std::string& path);
 
 // Full path of a file in the save folder, or std::nullopt with a logged message for an
-// empty name, an absolute path, a drive letter ("C:"), a backslash, a ".." component or a
-// NUL byte. Subfolders written with '/' are allowed.
+// empty name, a path separator ('/' or '\\'), a control character (NUL, newline, ...), a
+// drive letter ("C:"), "." or "..", a temporary's name, or a link whose real location is
+// outside the folder.
 std::optional<std::string> resolve_save_path(std::string_view name);
 
 // A regular file of that name exists in the save folder.
@@ -28,8 +30,7 @@ bool file_exists(std::string_view name);
 bool file_delete(std::string_view name);
 // The whole file, or std::nullopt when it cannot be read.
 std::optional<std::string> read_text_file(std::string_view name);
-// Temporary file and rename; creates missing subfolders of the save folder. False (and the
-// old file untouched) when anything fails.
+// Temporary file and rename. False (and the old file untouched) when anything fails.
 bool write_text_file_atomic(std::string_view name, std::string_view text);
 
 // The same on full paths, for files outside the save folder.

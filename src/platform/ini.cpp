@@ -34,9 +34,20 @@ std::string unquote(std::string_view value) {
   return std::string(value);
 }
 
-std::string_view strip_bom(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  return text;
+constexpr std::string_view bom = "\xEF\xBB\xBF";
+
+// The key line with a new value: what stood before the value (blanks, the key as written,
+// '=' and blanks) and a final '\r' are kept.
+std::string replace_value(std::string_view raw, std::string_view written) {
+  std::string_view body = raw;
+  bool cr = !body.empty() && body.back() == '\r';
+  if (cr) body.remove_suffix(1);
+  std::size_t at = body.find('=') + 1;
+  while (at < body.size() && is_blank(body[at])) ++at;
+  std::string line(body.substr(0, at));
+  line += written;
+  if (cr) line += '\r';
+  return line;
 }
 
 }  // namespace
@@ -73,7 +84,10 @@ IniFile::IniFile(IniFile&& other) noexcept
       open_(other.open_),
       closed_(other.closed_),
       tied_to_file_(other.tied_to_file_),
-      changed_(other.changed_) {
+      changed_(other.changed_),
+      refused_(other.refused_),
+      bom_(other.bom_),
+      crlf_(other.crlf_) {
   other.open_ = false;
   other.tied_to_file_ = false;
   other.changed_ = false;
@@ -88,6 +102,9 @@ IniFile& IniFile::operator=(IniFile&& other) noexcept {
     closed_ = other.closed_;
     tied_to_file_ = other.tied_to_file_;
     changed_ = other.changed_;
+    refused_ = other.refused_;
+    bom_ = other.bom_;
+    crlf_ = other.crlf_;
     other.open_ = false;
     other.tied_to_file_ = false;
     other.changed_ = false;
@@ -100,22 +117,26 @@ IniFile::~IniFile() {
 }
 
 void IniFile::parse_text(std::string_view text) {
-  text = strip_bom(text);
+  bom_ = text.starts_with(bom);
+  if (bom_) text.remove_prefix(bom.size());
   Section* current = &sections_[0];
+  bool first = true;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     std::string_view raw = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-    std::string_view line = trim(raw);
     Line parsed;
     parsed.raw = std::string(raw);
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    if (first) crlf_ = parsed.raw.size() > raw.size();
+    first = false;
+    std::string_view line = trim(raw);
     if (!line.empty() && line.front() == '[' && line.back() == ']') {
       std::string name(trim(line.substr(1, line.size() - 2)));
       // A repeated header continues the section it repeats.
       current = find_section(name);
       if (!current) {
-        sections_.push_back(Section{name, {}, true});
+        sections_.push_back(Section{name, {}, true, parsed.raw});
         current = &sections_.back();
       }
       continue;
@@ -177,23 +198,29 @@ bool IniFile::writable(const char* op, std::string_view section, std::string_vie
 }
 
 bool IniFile::write_string(std::string_view section, std::string_view key, std::string_view value) {
-  if (!writable("write", section, key)) return false;
+  // What the file already holds is kept, even a value that could not be written new.
+  const Line* held = open_ ? find_key(section, key) : nullptr;
+  if (held && held->value == value) return true;
+  if (!writable("write", section, key)) {
+    refused_ = refused_ || open_;
+    return false;
+  }
   if (has_line_break(value)) {
     log_error("ini write [" + std::string(section) + "] " + std::string(key) +
               ": a value cannot hold a line break");
+    refused_ = true;
     return false;
   }
   Section* s = find_section(section);
   if (!s) {
-    sections_.push_back(Section{std::string(section), {}});
+    sections_.push_back(Section{std::string(section), {}, false, {}});
     s = &sections_.back();
   }
   for (auto& line : s->lines) {
     if (line.is_key && line.key == key) {
-      if (line.value != value) {
-        line.value = std::string(value);
-        changed_ = true;
-      }
+      line.value = std::string(value);
+      line.edited = true;
+      changed_ = true;
       return true;
     }
   }
@@ -211,7 +238,10 @@ bool IniFile::write_string(std::string_view section, std::string_view key, std::
 bool IniFile::write_real(std::string_view section, std::string_view key, double value) {
   char buf[64];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  if (ec != std::errc()) return false;
+  if (ec != std::errc()) {
+    refused_ = refused_ || open_;
+    return false;
+  }
   return write_string(section, key, std::string_view(buf, static_cast<std::size_t>(end - buf)));
 }
 
@@ -255,26 +285,47 @@ void IniFile::section_delete(std::string_view section) {
 
 std::string IniFile::text() const {
   std::string out;
-  auto put_line = [&out](std::string_view s) {
+  const char* newline = crlf_ ? "\r\n" : "\n";
+  auto put_line = [&](std::string_view s) {
+    out += s;
+    out += newline;
+  };
+  auto put_raw = [&out](std::string_view s) {
     out += s;
     out += '\n';
+  };
+  auto written_value = [](const Line& line) {
+    if (!needs_quotes(line.value)) return line.value;
+    std::string q(1, '"');
+    q += line.value;
+    q += '"';
+    return q;
   };
   for (std::size_t i = 0; i < sections_.size(); ++i) {
     const Section& s = sections_[i];
     if (i > 0) {
-      if (!s.from_file && !out.empty() && !out.ends_with("\n\n")) out += '\n';
-      put_line("[" + s.name + "]");
+      if (s.from_file) {
+        put_raw(s.header_raw);
+      } else {
+        if (!out.empty() && !out.ends_with("\n\n") && !out.ends_with("\n\r\n")) out += newline;
+        put_line("[" + s.name + "]");
+      }
     }
     for (const auto& line : s.lines) {
-      if (!line.is_key) {
-        put_line(line.raw);
-      } else if (needs_quotes(line.value)) {
-        put_line(line.key + "=\"" + line.value + "\"");
+      if (!line.raw.empty() && !line.edited) {
+        put_raw(line.raw);
+      } else if (!line.raw.empty() && line.is_key) {
+        put_raw(replace_value(line.raw, written_value(line)));
+      } else if (line.is_key) {
+        put_line(line.key + "=" + written_value(line));
       } else {
-        put_line(line.key + "=" + line.value);
+        put_raw(line.raw);
       }
     }
   }
+  // A mark that was read is written back; text that begins with the mark's bytes (a key
+  // written first) gets one, so that reading it strips that one and keeps the key whole.
+  if (bom_ || out.starts_with(bom)) out.insert(0, bom);
   return out;
 }
 
@@ -282,6 +333,10 @@ bool IniFile::close() {
   if (!open_) return false;
   open_ = false;
   closed_ = true;
+  if (refused_) {
+    log_error("ini file " + name_ + " not written: a write to it was refused");
+    return false;
+  }
   if (!changed_ || !tied_to_file_) return true;
   changed_ = false;
   return write_text_file_atomic(name_, text());

@@ -9,8 +9,8 @@
 //   ini.write_string("SET", "lastchapter", "2");
 //   bool saved = ini.close();
 //
-// The file keeps its sections, keys, comments and blank lines in their order; a new
-// section or key goes at the end. Names are case-sensitive. A value is stored on one line
+// The file keeps its sections, keys, comments, blank lines and line endings in their order,
+// every line it did not change exactly as it was; a new section or key goes at the end. Names are case-sensitive. A value is stored on one line
 // as it stands; one with blanks at either end or a leading '"' is written in double quotes,
 // which reading removes. Text after a value is part of it (no inline comments). A line
 // that is neither a section, a key, a comment (';' or '#') nor blank is ignored and kept.
@@ -46,7 +46,8 @@ class IniFile {
   // number made from its leading digits.
   double read_real(std::string_view section, std::string_view key, double fallback) const;
 
-  // False (with a logged message) for a value holding a line break, a key that is empty,
+  // Writing the value a key already holds changes nothing and succeeds. Else false (with a
+  // logged message) for a value holding a line break, a key that is empty,
   // holds '=' or a line break, starts with '[', ';' or '#' or has blanks at either end, a
   // section name with a line break or blanks at either end, or a closed file.
   bool write_string(std::string_view section, std::string_view key, std::string_view value);
@@ -58,8 +59,9 @@ class IniFile {
   void key_delete(std::string_view section, std::string_view key);
   void section_delete(std::string_view section);
 
-  // Writes the file when it changed (temporary file, then rename) and closes it. False
-  // when the write failed (the old file is then intact) or the file was not open.
+  // Writes the file when it changed (temporary file, then rename) and closes it. False,
+  // with the old file intact, when the write failed, when any write to this file was
+  // refused (the changes are then all or nothing), or when the file was not open.
   bool close();
 
   // The file's text as close would write it.
@@ -71,12 +73,16 @@ class IniFile {
     bool is_key = false;
     std::string key;    // is_key
     std::string value;  // is_key: unquoted
-    std::string raw;    // otherwise: the line as read
+    // The line as read, without its '\n' (a '\r' before it kept); written back as it stands
+    // unless the value was changed. Empty for a line that is new.
+    std::string raw;
+    bool edited = false;
   };
   struct Section {
     std::string name;
     std::vector<Line> lines;
     bool from_file = false;  // written back as it was laid out; a new one after a blank line
+    std::string header_raw;  // from_file: the header line as read
   };
 
   IniFile() = default;
@@ -92,6 +98,9 @@ class IniFile {
   bool closed_ = false;
   bool tied_to_file_ = false;
   bool changed_ = false;
+  bool refused_ = false;   // a write was refused: close then writes nothing
+  bool bom_ = false;       // the text began with a byte-order mark
+  bool crlf_ = false;      // its first line ended in "\r\n": new lines do too
 };
 
 }  // namespace platform

@@ -44,9 +44,9 @@ void scr_book() {
   Chapter c("chapter1");
 
   // ---- opening: clip, title card, set-up with the first line ----
-  c.opening_clip();          // 0
-  c.title_card(18, " ");     // 1
-  if (c.block()) {           // 2
+  c.opening_clip();       // 0
+  c.title_card(18, " ");  // 1
+  if (c.block()) {        // 2
     c.prompt();
     c.card_end(1);
     c.vox_sets({{"", 0.5},
@@ -65,16 +65,16 @@ void scr_book() {
   }
 
   // ---- the room, the bed, the train he has missed ----
-  c.picture_beat(60);  // 3
-  c.text_beat();       // 4
-  c.picture_beat(1);   // 5
-  c.text_beat();       // 6
-  c.text_beat();       // 7: the three clips
-  c.text_beat();       // 8
-  c.picture_beat(52);  // 9
-  c.text_beat();       // 10
-  c.text_beat();       // 11
-  c.text_beat();       // 12
+  c.picture_beat(60);               // 3
+  c.text_beat();                    // 4
+  c.picture_beat(1);                // 5
+  c.text_beat();                    // 6
+  c.text_beat();                    // 7: the three clips
+  c.text_beat();                    // 8
+  c.picture_beat(52);               // 9
+  c.text_beat();                    // 10
+  c.text_beat();                    // 11
+  c.text_beat();                    // 12
   c.picture_beat(73, alarm_clock);  // 13
   c.text_beat();                    // 14
   c.text_beat();                    // 15
@@ -86,51 +86,51 @@ void scr_book() {
   }
 
   // ---- the family at the doors, heard and not seen ----
-  scr_tbox_adv_wbug();              // 18-20
+  scr_tbox_adv_wbug();               // 18-20
   c.staging_beat({protagonist_in});  // 21
-  c.text_beat();                    // 22
-  c.sound_beat(slow_knock);         // 23
+  c.text_beat();                     // 22
+  c.sound_beat(slow_knock);          // 23
   for (int e = 24; e <= 42; ++e) c.text_beat();
 
   // ---- getting out of bed ----
-  scr_tbox_nvl();                      // 43-45
-  c.text_beat();                       // 46
-  c.text_beat(sheet);                  // 47
-  c.text_beat();                       // 48
-  c.text_beat(bed_creak);              // 49: ends with clip 2
+  scr_tbox_nvl();          // 43-45
+  c.text_beat();           // 46
+  c.text_beat(sheet);      // 47
+  c.text_beat();           // 48
+  c.text_beat(bed_creak);  // 49: ends with clip 2
   for (int e = 50; e <= 56; ++e) c.text_beat();
 
   // ---- the chief clerk in the hall ----
-  scr_tbox_adv();                                                   // 57-59
-  c.picture_beat(31);                                               // 60
-  c.staging_beat({{clerk, 300, 0}, {lisbel, 1000, 110}});           // 61
-  c.text_beat({clerk_face(103), lisbel_face(68)});                  // 62
-  c.text_beat();                                                    // 63
-  c.text_beat();                                                    // 64
-  c.text_beat({clerk_face(11), lisbel_face(10)});                   // 65
-  c.text_beat();                                                    // 66
-  c.text_beat();                                                    // 67
+  scr_tbox_adv();                                                                                  // 57-59
+  c.picture_beat(31);                                                                              // 60
+  c.staging_beat({{clerk, 300, 0}, {lisbel, 1000, 110}});                                          // 61
+  c.text_beat({clerk_face(103), lisbel_face(68)});                                                 // 62
+  c.text_beat();                                                                                   // 63
+  c.text_beat();                                                                                   // 64
+  c.text_beat({clerk_face(11), lisbel_face(10)});                                                  // 65
+  c.text_beat();                                                                                   // 66
+  c.text_beat();                                                                                   // 67
   c.staging_beat({{clerk, 700, 0}, {lisbel, 2400, 110}, {mother, 1200, 150}, {father, 50, 220}});  // 68
-  c.text_beat({mother_face(63), father_face(20)});                  // 69
-  c.text_beat({father_face(71)});                                   // 70
-  c.text_beat({clerk_face(103)});                                   // 71
-  c.text_beat({mother_face(43)});                                   // 72
-  c.text_beat();                                                    // 73
-  c.text_beat({father_face(20)});                                   // 74
-  c.text_beat();                                                    // 75
-  c.text_beat({father_face(71)});                                   // 76
-  c.text_beat();                                                    // 77
-  c.text_beat();                                                    // 78: ends with a wait
-  c.text_beat();                                                    // 79
-  c.text_beat({clerk_face(11)});                                    // 80
-  c.text_beat();                                                    // 81
-  c.text_beat({father_face(20)});                                   // 82
-  c.text_beat();                                                    // 83
+  c.text_beat({mother_face(63), father_face(20)});                                                 // 69
+  c.text_beat({father_face(71)});                                                                  // 70
+  c.text_beat({clerk_face(103)});                                                                  // 71
+  c.text_beat({mother_face(43)});                                                                  // 72
+  c.text_beat();                                                                                   // 73
+  c.text_beat({father_face(20)});                                                                  // 74
+  c.text_beat();                                                                                   // 75
+  c.text_beat({father_face(71)});                                                                  // 76
+  c.text_beat();                                                                                   // 77
+  c.text_beat();                                                           // 78: ends with a wait
+  c.text_beat();                                                           // 79
+  c.text_beat({clerk_face(11)});                                           // 80
+  c.text_beat();                                                           // 81
+  c.text_beat({father_face(20)});                                          // 82
+  c.text_beat();                                                           // 83
   if (c.block()) c.say(Value(father), "[event=ev_other, sfx_3_9_knock]");  // 84: a knock for a line
-  c.text_beat();                                                    // 85
-  c.text_beat({lisbel_face(8)});                                    // 86
+  c.text_beat();                                                           // 85
+  c.text_beat({lisbel_face(8)});                                           // 86
   c.staging_beat({{clerk, -1000, 0}, {lisbel, 2400, 110}, {mother, -1000, 200}, {father, -1000, 200}});  // 87
-  c.picture_beat(52);                                               // 88
+  c.picture_beat(52);                                                                                    // 88
 
   scr_tbox_nvl();      // 89-91
   c.text_beat();       // 92
@@ -138,20 +138,20 @@ void scr_book() {
   c.picture_beat(31);  // 94
 
   // ---- the chief clerk's speech at the door ----
-  scr_tbox_adv();                      // 95-97
-  c.staging_beat({{clerk, 600, 0}});   // 98
-  c.text_beat({clerk_face(11)});       // 99
-  c.text_beat({clerk_face(75)});       // 100
-  c.text_beat();                       // 101
-  c.text_beat({clerk_face(11)});       // 102
-  c.text_beat();                       // 103
-  c.text_beat();                       // 104
-  c.text_beat({clerk_face(75)});       // 105
-  c.text_beat();                       // 106
-  c.text_beat();                       // 107
+  scr_tbox_adv();                     // 95-97
+  c.staging_beat({{clerk, 600, 0}});  // 98
+  c.text_beat({clerk_face(11)});      // 99
+  c.text_beat({clerk_face(75)});      // 100
+  c.text_beat();                      // 101
+  c.text_beat({clerk_face(11)});      // 102
+  c.text_beat();                      // 103
+  c.text_beat();                      // 104
+  c.text_beat({clerk_face(75)});      // 105
+  c.text_beat();                      // 106
+  c.text_beat();                      // 107
 
   // ---- the key in the lock ----
-  scr_tbox_nvl();  // 108-110: the clerk stays under the veil
+  scr_tbox_nvl();   // 108-110: the clerk stays under the veil
   if (c.block()) {  // 111
     c.background(19);
     c.empty_text();
@@ -161,26 +161,26 @@ void scr_book() {
   c.picture_beat(31);  // 116
 
   // ---- the household in uproar ----
-  scr_tbox_adv();                                                          // 117-119
+  scr_tbox_adv();                                                              // 117-119
   c.staging_beat({{clerk, 650, 0}, {lisbel, 1150, 110}, {mother, -50, 100}});  // 120
-  c.text_beat({clerk_face(131)});                                          // 121
-  c.text_beat({mother_face(100)});                                         // 122
-  c.text_beat();                                                           // 123
-  c.text_beat({clerk_face(75), mother_face(100)});                         // 124
-  c.text_beat({mother_face(126)});                                         // 125
-  c.text_beat({lisbel_face(4)});                                           // 126
-  c.text_beat();                                                           // 127
-  c.text_beat();                                                           // 128
-  c.text_beat({clerk_face(131)});                                          // 129
-  c.text_beat({clerk_face(131)});                                          // 130
+  c.text_beat({clerk_face(131)});                                              // 121
+  c.text_beat({mother_face(100)});                                             // 122
+  c.text_beat();                                                               // 123
+  c.text_beat({clerk_face(75), mother_face(100)});                             // 124
+  c.text_beat({mother_face(126)});                                             // 125
+  c.text_beat({lisbel_face(4)});                                               // 126
+  c.text_beat();                                                               // 127
+  c.text_beat();                                                               // 128
+  c.text_beat({clerk_face(131)});                                              // 129
+  c.text_beat({clerk_face(131)});                                              // 130
   c.staging_beat({{father, 50, 220}, {lisbel, 900, 110}, {clerk, -1000, 0}, {mother, -1000, 200}});  // 131
-  c.text_beat({{father, father_arms_up, 101}, lisbel_face(8)});            // 132
-  c.text_beat({lisbel_face(95)});                                          // 133
-  c.staging_beat({{father, 700, 220}, {lisbel, -1000, 200}});              // 134
-  c.text_beat();                                                           // 135
-  c.text_beat();                                                           // 136
-  c.text_beat();                                                           // 137
-  c.staging_beat({{father, 2000, 200}});                                   // 138
+  c.text_beat({{father, father_arms_up, 101}, lisbel_face(8)});                                      // 132
+  c.text_beat({lisbel_face(95)});                                                                    // 133
+  c.staging_beat({{father, 700, 220}, {lisbel, -1000, 200}});                                        // 134
+  c.text_beat();                                                                                     // 135
+  c.text_beat();                                                                                     // 136
+  c.text_beat();                                                                                     // 137
+  c.staging_beat({{father, 2000, 200}});                                                             // 138
 
   // ---- the door opens ----
   scr_tbox_nvl();      // 139-141
@@ -189,11 +189,11 @@ void scr_book() {
   c.picture_beat(31);  // 150
 
   // ---- the son's speech ----
-  scr_tbox_adv_wbug();                                                     // 151-153
-  c.staging_beat({protagonist_in});                                        // 154
+  scr_tbox_adv_wbug();               // 151-153
+  c.staging_beat({protagonist_in});  // 154
   for (int e = 155; e <= 160; ++e) c.text_beat();
   c.staging_beat({{father, 175, 220}, {clerk, 750, 0}, {mother, 1220, 200}});  // 161
-  c.text_beat({clerk_face(131), mother_face(69), father_face(101)});       // 162
+  c.text_beat({clerk_face(131), mother_face(69), father_face(101)});           // 162
   for (int e = 163; e <= 174; ++e) c.text_beat();
   c.staging_beat({{father, -1000, 220}, {clerk, -1000, 0}, {mother, -1000, 200}});  // 175
 
@@ -206,12 +206,12 @@ void scr_book() {
   }
   c.scene_beat(31);  // 181
   for (int e = 182; e <= 184; ++e) c.text_beat();
-  c.scene_beat(13);  // 185
-  c.text_beat();     // 186
-  c.text_beat();     // 187
-  c.scene_beat(31);  // 188
-  c.text_beat();     // 189
-  c.text_beat();     // 190
+  c.scene_beat(13);        // 185
+  c.text_beat();           // 186
+  c.text_beat();           // 187
+  c.scene_beat(31);        // 188
+  c.text_beat();           // 189
+  c.text_beat();           // 190
   c.text_beat(footsteps);  // 191
   for (int e = 192; e <= 195; ++e) c.text_beat();
   c.picture_beat(56);  // 196

@@ -1,8 +1,8 @@
 #include "story/chapter_form.hpp"
 
 #include "engine/orvik.hpp"
-#include "game/story.hpp"
 #include "game/settings.hpp"
+#include "game/story.hpp"
 #include "platform/achievements.hpp"
 #include "platform/runtime.hpp"
 
@@ -89,7 +89,8 @@ void Chapter::vox_sets(std::initializer_list<VoxVolume> sets) const {
   for (const VoxVolume& v : sets) {
     const VoxSet* set = vox_sounds(v.speaker);
     if (!set) continue;
-    orvik_vox_play(v.speaker, VoxSounds(std::vector<int>(set->sounds)), set->pitch_min, set->pitch_max, v.volume);
+    orvik_vox_play(v.speaker, VoxSounds(std::vector<int>(set->sounds)), set->pitch_min, set->pitch_max,
+                   v.volume);
   }
 }
 

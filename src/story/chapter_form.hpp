@@ -65,10 +65,10 @@ struct VoxSet {
 // The sounds and pitch range of a speaker's set; nullptr for a speaker without one.
 const VoxSet* vox_sounds(std::string_view speaker);
 
-inline constexpr double text_fade = 0.5;     // cross-fade of every text replace
-inline constexpr double picture_fade = 3;    // cross-fade of every background change
-inline constexpr double move_duration = 2;   // every staging move
-inline constexpr int card_successor = 17;    // what the title card turns into
+inline constexpr double text_fade = 0.5;    // cross-fade of every text replace
+inline constexpr double picture_fade = 3;   // cross-fade of every background change
+inline constexpr double move_duration = 2;  // every staging move
+inline constexpr int card_successor = 17;   // what the title card turns into
 inline constexpr int prompt_wait_sprite = 115, prompt_auto_sprite = 32;
 
 class Chapter {

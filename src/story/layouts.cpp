@@ -14,12 +14,12 @@ double length(ViewLength l, double view) {
 
 }  // namespace
 
-const Layout layout_nvl{true,  {-1000, 0}, {0, 0},    "", " ", 0.77, 97, 32, 0, scale_fill,
-                        {0, 0.15}, {0, 0.08}, 1};
-const Layout layout_adv{false, {70, 0},   {0, 0.69}, " ", "", 0.94, 96, 67, 0, scale_stretch,
-                        {75, 0},   {0, 0.76}, 0};
-const Layout layout_adv_wbug{false, {370, 0}, {0, 0.69}, " ", "", 0.755, 96, 67, 0, scale_stretch,
-                             {390, 0}, {0, 0.76}, -1};
+const Layout layout_nvl{true, {-1000, 0}, {0, 0},     "",        " ",       0.77, 97,
+                        32,   0,          scale_fill, {0, 0.15}, {0, 0.08}, 1};
+const Layout layout_adv{false, {70, 0}, {0, 0.69},     " ",     "",        0.94, 96,
+                        67,    0,       scale_stretch, {75, 0}, {0, 0.76}, 0};
+const Layout layout_adv_wbug{false, {370, 0}, {0, 0.69},     " ",      "",        0.755, 96,
+                             67,    0,        scale_stretch, {390, 0}, {0, 0.76}, -1};
 
 int veil_script() {
   static const int handle = script_register("scr_screen_darkener", [](ScriptArgs args) {
@@ -40,12 +40,13 @@ void layout_switch(const Layout& l) {
     orvik_do_continue();
   }
   if (orvik_event()) {
-    orvik_text_replace_ext("txt", l.rewrap_speaker, l.rewrap_text, -1, -1, -1, l.line_width * W, keep, keep, -1,
-                           -1);
+    orvik_text_replace_ext("txt", l.rewrap_speaker, l.rewrap_text, -1, -1, -1, l.line_width * W, keep, keep,
+                           -1, -1);
     orvik_do_continue();
   }
   if (orvik_event()) {
-    orvik_textbox_replace_ext("tb", l.textbox_sprite, l.textbox_xorig, l.textbox_yorig, l.textbox_scaling, 0, -1);
+    orvik_textbox_replace_ext("tb", l.textbox_sprite, l.textbox_xorig, l.textbox_yorig, l.textbox_scaling, 0,
+                              -1);
     orvik_text_modify_pos("txt", length(l.text_x, W), length(l.text_y, H), 0, 1, 0, 0, -1);
     if (l.veil >= 0) orvik_script_execute_ext(veil_script(), l.veil);
   }

@@ -85,10 +85,15 @@ ProseTable prose_parse(std::string_view source, std::string_view name) {
     }
     if (current < 0) {
       std::string_view t = trim(raw);
-      if (!skipping && !t.empty() && t.front() != '#') report(name, line_no, "text before the first event line");
+      if (!skipping && !t.empty() && t.front() != '#')
+        report(name, line_no, "text before the first event line");
       continue;
     }
-    body.push_back(trim(raw));
+    std::string_view line = trim(raw);
+    if (!line.empty() && !body.empty() && !body.back().empty()) {
+      report(name, line_no, "a paragraph goes on over a second line; the two are joined");
+    }
+    body.push_back(line);
   }
   close();
   return table;

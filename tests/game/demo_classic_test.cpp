@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "demo_support.hpp"
 #include "demo/demo_classic.hpp"
 #include "engine/orvik.hpp"
 #include "platform/audio/audio.hpp"
@@ -26,16 +27,7 @@ namespace vk = platform::vk;
 class DemoClassic : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::HarnessOptions o;
-    o.window_width = 1920;
-    o.window_height = 1080;
-    o.asset_root = ORVIK_TEST_ASSETS;
-    platform::log_set_quiet(true);
-    harness_ = std::make_unique<platform::Harness>(o);
-    platform::audio::sounds_load();
-    platform::log_set_quiet(false);
-    platform::set_dialogs_headless(true);
-    sys_orvik_config();
+    harness_ = demo_test::make_harness();
     ASSERT_TRUE(harness_->start(demo::register_demo_classic_room()));
     h().run(1);
     ASSERT_NE(obj(), nullptr);
@@ -211,6 +203,23 @@ TEST_F(DemoClassic, RunsToTheEndAndTheCloseButtonEndsTheGame) {
   h().release_mouse();
   h().run(3);
   EXPECT_FALSE(h().running());
+}
+
+TEST_F(DemoClassic, RestartsLeaveNoSurfacesBehind) {
+  // The same point of the conversation after each restart: both robots drawn, texts typed,
+  // the backlog's buttons made.
+  std::vector<int> counts;
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_TRUE(advance_to(5));
+    h().run(30);
+    counts.push_back(platform::gfx::surface_count());
+    platform::request_game_restart();
+    h().run(1);
+    ASSERT_NE(obj(), nullptr);
+    ASSERT_EQ(event(), 0);
+  }
+  EXPECT_EQ(counts[1], counts[0]);
+  EXPECT_EQ(counts[2], counts[0]);
 }
 
 TEST_F(DemoClassic, TheWordLinkOpensTheDialogWithoutMovingOn) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/files.hpp"
 #include "shell_support.hpp"
 
 namespace {
@@ -32,7 +33,7 @@ TEST_F(SettingsFile, SaveWritesTheFourKeysAsTextAndLoadReadsThemBack) {
   EXPECT_NE(text.find("typewriter=0"), std::string::npos);
   EXPECT_NE(text.find("lastchapter=2"), std::string::npos);
   EXPECT_NE(text.find("gamecomplete=yes"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(file("options.ini.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(platform::temp_path_for(file("options.ini"))));
 
   game::settings_defaults();
   game::scr_ini_load();
@@ -71,6 +72,27 @@ TEST_F(SettingsFile, DamagedValuesReadAsTheirDefaults) {
     EXPECT_EQ(game::debugChapter, c.chapter);
     EXPECT_EQ(orvik::daktiloSounds, c.typewriter);
   }
+}
+
+TEST_F(SettingsFile, AFailedSaveLeavesTheFileAsItWas) {
+  const std::string old = "[SET]\nlanguage=Language: English\ntypewriter=1\nlastchapter=1\ngamecomplete=no\n";
+  write_file("options.ini", old);
+  game::LangSelected = "carriage\rreturn";
+  game::debugChapter = 3;
+  EXPECT_FALSE(game::scr_ini_save());
+  EXPECT_EQ(read_file("options.ini"), old);
+}
+
+TEST_F(SettingsFile, AValueReadWithACarriageReturnSavesBackUnchanged) {
+  const std::string old = "[SET]\r\nlanguage=Klingon\r\r\nlastchapter=1\r\n";
+  write_file("options.ini", old);
+  game::scr_ini_load();
+  EXPECT_EQ(game::LangSelected, "Klingon\r");
+  game::debugChapter = 2;
+  ASSERT_TRUE(game::scr_ini_save());
+  game::scr_ini_load();
+  EXPECT_EQ(game::LangSelected, "Klingon\r");
+  EXPECT_EQ(game::debugChapter, 2);
 }
 
 TEST_F(SettingsFile, AnUnknownLanguageIsKeptAsItStands) {

@@ -39,6 +39,16 @@ TEST_F(Files, NamesThatLeaveTheSaveFolderAreRefused) {
       "\\save",
       "\\\\server\\share",
       std::string("save\0.ini", 9),
+      "sub/slot1",
+      "x/./y",
+      "slots/a/1.ini",
+      "save\n",
+      "line\nbreak",
+      "tab\tname",
+      "save\r",
+      "del\x7f",
+      ".",
+      "save.orvik-tmp",
   };
   for (const auto& name : refused) {
     int before = platform::log_error_count();
@@ -50,8 +60,8 @@ TEST_F(Files, NamesThatLeaveTheSaveFolderAreRefused) {
 }
 
 TEST_F(Files, NamesInsideTheSaveFolderResolve) {
-  for (const std::string name : {"save", "options.ini", "achievements.ini", "sub/slot1", "..hidden", "a..b",
-                                 ".config", "ab:c", "x/./y"}) {
+  for (const std::string name : {"save", "options.ini", "achievements.ini", "..hidden", "a..b", ".config", "ab:c",
+                                 "save.tmp", "Dil: T\xC3\xBCrk\xC3\xA7" "e"}) {
     auto path = platform::resolve_save_path(name);
     ASSERT_TRUE(path.has_value()) << name;
     EXPECT_EQ(*path, dir.path() + "/" + name);
@@ -76,9 +86,75 @@ TEST_F(Files, WriteReadExistsDelete) {
   EXPECT_FALSE(platform::file_delete("save")) << "deleting what is not there fails";
 }
 
-TEST_F(Files, SubfoldersAreMadeOnWrite) {
-  ASSERT_TRUE(platform::write_text_file_atomic("slots/a/1.ini", "x"));
-  EXPECT_EQ(platform::read_text_file("slots/a/1.ini"), "x");
+// A link in the save folder may name another of its files, never one outside it; the
+// temporary of a write is never opened through a link planted at its name.
+class FileLinks : public Files {
+ protected:
+  void SetUp() override {
+    Files::SetUp();
+    outside = dir.path() + "-outside";
+    fs::create_directories(outside);
+    std::ofstream(outside + "/victim") << "outside";
+  }
+  void TearDown() override {
+    fs::remove_all(outside);
+    Files::TearDown();
+  }
+  std::string victim() const { return platform::read_file_at(outside + "/victim").value_or("<gone>"); }
+  std::string outside;
+};
+
+TEST_F(FileLinks, ALinkedSaveThatLeadsOutIsNeitherReadNorWritten) {
+  fs::create_symlink(outside + "/victim", dir.file("save"));
+  EXPECT_FALSE(platform::resolve_save_path("save").has_value());
+  EXPECT_FALSE(platform::read_text_file("save").has_value());
+  EXPECT_FALSE(platform::file_exists("save"));
+  EXPECT_FALSE(platform::write_text_file_atomic("save", "new"));
+  EXPECT_FALSE(platform::file_delete("save"));
+  EXPECT_EQ(victim(), "outside");
+  EXPECT_TRUE(fs::is_symlink(dir.file("save")));
+  // A dangling link to outside and a chain that ends outside are refused the same way.
+  fs::create_symlink(outside + "/not-yet", dir.file("dangling"));
+  fs::create_symlink(dir.file("save"), dir.file("chain"));
+  EXPECT_FALSE(platform::write_text_file_atomic("dangling", "new"));
+  EXPECT_FALSE(fs::exists(outside + "/not-yet"));
+  EXPECT_FALSE(platform::read_text_file("chain").has_value());
+}
+
+TEST_F(FileLinks, ALinkedSubfolderLeadsNowhere) {
+  fs::create_directory_symlink(outside, dir.file("sub"));
+  EXPECT_FALSE(platform::write_text_file_atomic("sub/victim", "new"));
+  EXPECT_FALSE(platform::read_text_file("sub/victim").has_value());
+  EXPECT_EQ(victim(), "outside");
+}
+
+TEST_F(FileLinks, ALinkToAnotherFileOfTheFolderIsFollowed) {
+  ASSERT_TRUE(platform::write_text_file_atomic("real", "inside"));
+  fs::create_symlink(dir.file("real"), dir.file("alias"));
+  EXPECT_EQ(platform::read_text_file("alias"), "inside");
+}
+
+TEST_F(FileLinks, APlantedLinkAtTheTemporaryNameIsReplacedNotFollowed) {
+  ASSERT_TRUE(platform::write_text_file_atomic("save", "old"));
+  fs::create_symlink(outside + "/victim", platform::temp_path_for(dir.file("save")));
+  ASSERT_TRUE(platform::write_text_file_atomic("save", "new"));
+  EXPECT_EQ(platform::read_text_file("save"), "new");
+  EXPECT_EQ(victim(), "outside");
+  EXPECT_FALSE(fs::is_symlink(dir.file("save")));
+}
+
+TEST_F(Files, TemporariesOfAnInterruptedWriteAreRemovedWhenTheFolderIsFirstUsed) {
+  std::ofstream(dir.file("save")) << "old";
+  std::ofstream(platform::temp_path_for(dir.file("save"))) << "half";
+  std::ofstream(platform::temp_path_for(dir.file("options.ini"))) << "half";
+  std::ofstream(dir.file("notes.tmp")) << "not ours";
+  fs::create_directory(platform::temp_path_for(dir.file("folder")));
+  platform::set_save_dir(dir.path());  // as the next start finds it
+  EXPECT_EQ(platform::read_text_file("save"), "old");
+  EXPECT_FALSE(fs::exists(platform::temp_path_for(dir.file("save"))));
+  EXPECT_FALSE(fs::exists(platform::temp_path_for(dir.file("options.ini"))));
+  EXPECT_TRUE(fs::exists(dir.file("notes.tmp"))) << "only the game's own temporaries go";
+  EXPECT_TRUE(fs::is_directory(platform::temp_path_for(dir.file("folder")))) << "a folder is not a temporary";
 }
 
 TEST_F(Files, FoldersAreNotFiles) {

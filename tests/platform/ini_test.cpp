@@ -195,7 +195,7 @@ TEST_F(Ini, WritesThatCannotBeStoredAreRefused) {
     EXPECT_EQ(platform::log_error_count(), before + 1);
   }
   EXPECT_FALSE(ini.changed());
-  EXPECT_TRUE(ini.close());
+  EXPECT_FALSE(ini.close()) << "a refused write makes the close fail";
   EXPECT_FALSE(platform::file_exists("refused.ini")) << "nothing written, nothing created";
 }
 
@@ -229,6 +229,60 @@ TEST_F(Ini, KeepsOrderCommentsAndAddsAtTheEnd) {
             "\n"
             "[new]\n"
             "k=v\n");
+}
+
+TEST_F(Ini, ARewriteKeepsEveryLineItDoesNotChange) {
+  struct Case {
+    const char* name;
+    std::string before, after;  // after changing [SET] k from 1 to 2
+  };
+  const Case cases[] = {
+      {"a value ending in a carriage return", "[SET]\r\nvalue=ends in cr\r\r\nk=1\r\n",
+       "[SET]\r\nvalue=ends in cr\r\r\nk=2\r\n"},
+      {"a first key of blanks and a byte-order mark", "  \xEF\xBB\xBFkey=1\n[SET]\nk=1\n",
+       "  \xEF\xBB\xBFkey=1\n[SET]\nk=2\n"},
+      {"a byte-order mark", "\xEF\xBB\xBF[SET]\nk=1\n", "\xEF\xBB\xBF[SET]\nk=2\n"},
+      {"spacing, headers and other lines", "[ SET ]\n  k = 1  \n odd line\n\tx =\t\"  y \"\n",
+       "[ SET ]\n  k = 2\n odd line\n\tx =\t\"  y \"\n"},
+      {"mixed line endings and no final one", "[SET]\nk=1\r\nlast=v", "[SET]\nk=2\r\nlast=v\n"},
+      {"a new key in a CRLF file", "[SET]\r\nother=1\r\n", "[SET]\r\nother=1\r\nk=2\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put("keep.ini", c.before);
+    IniFile before = IniFile::parse(c.before);
+    {
+      IniFile ini = IniFile::open("keep.ini");
+      ASSERT_TRUE(ini.write_string("SET", "k", "2"));
+      ASSERT_TRUE(ini.close());
+    }
+    EXPECT_EQ(get("keep.ini"), c.after);
+    IniFile after = IniFile::open("keep.ini");
+    for (const char* key : {"value", "last", "other", "x"})
+      EXPECT_EQ(after.read_string("SET", key, "<none>"), before.read_string("SET", key, "<none>")) << key;
+    EXPECT_EQ(after.read_string("", "\xEF\xBB\xBFkey", "<none>"), before.read_string("", "\xEF\xBB\xBFkey", "<none>"));
+  }
+}
+
+TEST_F(Ini, AKeyThatBeginsWithTheMarkKeepsItsName) {
+  const std::string key = "\xEF\xBB\xBFkey";
+  {
+    IniFile ini = IniFile::open("mark.ini");
+    ASSERT_TRUE(ini.write_string("", key, "1"));
+    ASSERT_TRUE(ini.close());
+  }
+  IniFile ini = IniFile::open("mark.ini");
+  EXPECT_EQ(ini.read_string("", key, "<none>"), "1");
+  EXPECT_FALSE(ini.key_exists("", "key"));
+}
+
+TEST_F(Ini, ARefusedWriteLeavesTheFileAsItWas) {
+  put("options.ini", "[SET]\nlanguage=x\ntypewriter=1\n");
+  IniFile ini = IniFile::open("options.ini");
+  EXPECT_TRUE(ini.write_string("SET", "typewriter", "0"));
+  EXPECT_FALSE(ini.write_string("SET", "language", "carriage\rreturn"));
+  EXPECT_FALSE(ini.close());
+  EXPECT_EQ(get("options.ini"), "[SET]\nlanguage=x\ntypewriter=1\n");
 }
 
 TEST_F(Ini, DeletesKeysAndSections) {

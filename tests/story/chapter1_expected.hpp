@@ -22,8 +22,8 @@ inline std::map<int, std::string> speakers() {
   };
   put(narration, {2, 4, 6, 7, 8, 10, 11, 12, 14, 15, 16, 22, 24, 27, 28, 29, 31, 32, 34, 36, 39, 40, 42});
   range(narration, 46, 56);
-  put(narration, {63, 64, 67, 73, 79, 83, 86, 92, 93, 99, 123, 135, 136, 137, 164, 180, 182, 183, 184, 186, 187,
-                  197});
+  put(narration,
+      {63, 64, 67, 73, 79, 83, 86, 92, 93, 99, 123, 135, 136, 137, 164, 180, 182, 183, 184, 186, 187, 197});
   range(narration, 112, 115);
   range(narration, 143, 149);
   range(narration, 155, 160);
@@ -48,16 +48,11 @@ struct Stretch {
 };
 
 inline const std::vector<Stretch> stretches = {
-    {2, 16, true, 11, 11, 276, 681, 470, 1, 2, 5},
-    {22, 42, false, 20, 12, 7, 254, 0, 0, 1, 1},
-    {46, 56, true, 11, 11, 455, 813, 0, 0, 1, 4},
-    {62, 86, false, 23, 7, 3, 268, 0, 0, 1, 1},
-    {92, 93, true, 2, 2, 389, 658, 0, 0, 2, 3},
-    {99, 107, false, 9, 1, 25, 276, 0, 0, 1, 1},
-    {112, 115, true, 4, 4, 416, 754, 0, 0, 2, 3},
-    {121, 137, false, 15, 4, 8, 140, 0, 0, 1, 1},
-    {143, 149, true, 7, 7, 430, 728, 0, 0, 2, 3},
-    {155, 174, false, 19, 7, 10, 282, 0, 0, 1, 1},
+    {2, 16, true, 11, 11, 276, 681, 470, 1, 2, 5},    {22, 42, false, 20, 12, 7, 254, 0, 0, 1, 1},
+    {46, 56, true, 11, 11, 455, 813, 0, 0, 1, 4},     {62, 86, false, 23, 7, 3, 268, 0, 0, 1, 1},
+    {92, 93, true, 2, 2, 389, 658, 0, 0, 2, 3},       {99, 107, false, 9, 1, 25, 276, 0, 0, 1, 1},
+    {112, 115, true, 4, 4, 416, 754, 0, 0, 2, 3},     {121, 137, false, 15, 4, 8, 140, 0, 0, 1, 1},
+    {143, 149, true, 7, 7, 430, 728, 0, 0, 2, 3},     {155, 174, false, 19, 7, 10, 282, 0, 0, 1, 1},
     {180, 197, true, 14, 14, 177, 921, 538, 1, 1, 3},
 };
 
@@ -117,14 +112,15 @@ struct LayoutCall {
   bool protagonist_room;
 };
 inline const std::vector<LayoutCall> layout_calls = {
-    {18, 96, true},  {43, 97, false}, {57, 96, false},  {89, 97, false},  {95, 96, false},
+    {18, 96, true},   {43, 97, false},  {57, 96, false},  {89, 97, false}, {95, 96, false},
     {108, 97, false}, {117, 96, false}, {139, 97, false}, {151, 96, true}, {176, 97, false},
 };
 
 // Background changes in order, with the event of each.
 inline const std::vector<std::pair<int, int>> backgrounds = {
-    {2, 52},   {3, 60},   {5, 1},    {9, 52},   {13, 73},  {17, 52},  {60, 31},  {88, 52},  {94, 31},  {111, 19},
-    {116, 31}, {142, 19}, {150, 31}, {179, 31}, {180, 0},  {181, 31}, {185, 13}, {188, 31}, {196, 56},
+    {2, 52},  {3, 60},   {5, 1},    {9, 52},   {13, 73},  {17, 52},  {60, 31},
+    {88, 52}, {94, 31},  {111, 19}, {116, 31}, {142, 19}, {150, 31}, {179, 31},
+    {180, 0}, {181, 31}, {185, 13}, {188, 31}, {196, 56},
 };
 
 inline const std::vector<int> picture_beats = {3, 5, 9, 13, 17, 60, 88, 94, 111, 116, 142, 150, 179, 196};
@@ -136,17 +132,17 @@ struct FaceAt {
   int body, face;
 };
 inline const std::vector<FaceAt> faces = {
-    {62, "Chief Clerk", 85, 103},    {62, "Lisbel Harrov", 110, 68}, {65, "Chief Clerk", 85, 11},
-    {65, "Lisbel Harrov", 110, 10},  {69, "Mother", 55, 63},         {69, "Father", 86, 20},
-    {70, "Father", 86, 71},          {71, "Chief Clerk", 85, 103},   {72, "Mother", 55, 43},
-    {74, "Father", 86, 20},          {76, "Father", 86, 71},         {80, "Chief Clerk", 85, 11},
-    {82, "Father", 86, 20},          {86, "Lisbel Harrov", 110, 8},  {99, "Chief Clerk", 85, 11},
-    {100, "Chief Clerk", 85, 75},    {102, "Chief Clerk", 85, 11},   {105, "Chief Clerk", 85, 75},
-    {121, "Chief Clerk", 85, 131},   {122, "Mother", 55, 100},       {124, "Chief Clerk", 85, 75},
-    {124, "Mother", 55, 100},        {125, "Mother", 55, 126},       {126, "Lisbel Harrov", 110, 4},
-    {129, "Chief Clerk", 85, 131},   {130, "Chief Clerk", 85, 131},  {132, "Father", 117, 101},
-    {132, "Lisbel Harrov", 110, 8},  {133, "Lisbel Harrov", 110, 95}, {140, "Father", 117, 101},
-    {162, "Chief Clerk", 85, 131},   {162, "Mother", 55, 69},        {162, "Father", 86, 101},
+    {62, "Chief Clerk", 85, 103},   {62, "Lisbel Harrov", 110, 68},  {65, "Chief Clerk", 85, 11},
+    {65, "Lisbel Harrov", 110, 10}, {69, "Mother", 55, 63},          {69, "Father", 86, 20},
+    {70, "Father", 86, 71},         {71, "Chief Clerk", 85, 103},    {72, "Mother", 55, 43},
+    {74, "Father", 86, 20},         {76, "Father", 86, 71},          {80, "Chief Clerk", 85, 11},
+    {82, "Father", 86, 20},         {86, "Lisbel Harrov", 110, 8},   {99, "Chief Clerk", 85, 11},
+    {100, "Chief Clerk", 85, 75},   {102, "Chief Clerk", 85, 11},    {105, "Chief Clerk", 85, 75},
+    {121, "Chief Clerk", 85, 131},  {122, "Mother", 55, 100},        {124, "Chief Clerk", 85, 75},
+    {124, "Mother", 55, 100},       {125, "Mother", 55, 126},        {126, "Lisbel Harrov", 110, 4},
+    {129, "Chief Clerk", 85, 131},  {130, "Chief Clerk", 85, 131},   {132, "Father", 117, 101},
+    {132, "Lisbel Harrov", 110, 8}, {133, "Lisbel Harrov", 110, 95}, {140, "Father", 117, 101},
+    {162, "Chief Clerk", 85, 131},  {162, "Mother", 55, 69},         {162, "Father", 86, 101},
 };
 
 // Where each role stands (on stage: inside the view) by event ranges.

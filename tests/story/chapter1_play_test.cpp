@@ -3,11 +3,12 @@
 #include <string>
 
 #include "chapter1_expected.hpp"
-#include "game/chapters.hpp"
-#include "platform/achievements.hpp"
 #include "engine/core/jumps.hpp"
 #include "engine/core/save_file.hpp"
 #include "engine/text/typeset.hpp"
+#include "game/chapters.hpp"
+#include "platform/achievements.hpp"
+#include "platform/audio/audio.hpp"
 #include "story/chapter_form.hpp"
 #include "story_support.hpp"
 
@@ -22,6 +23,7 @@ struct Shot {
   bool operator==(const Shot&) const = default;
   int bg = -1, textbox = -1;
   bool rain = false, alarm_clock = false;
+  int vox_sets = 0;
   double veil = -1;
   std::string speaker, text;
   std::map<std::string, double> x, face, body;
@@ -40,8 +42,10 @@ class ChapterOne : public story_test::StoryRoom {
     t.bg = static_cast<int>(cell(s.ds_scene, "bg", col::sprite).number());
     t.textbox = static_cast<int>(cell(s.ds_textbox, "tb", col::sprite).number());
     t.rain = platform::grid_find_in_column(s.ds_audio, col::name, platform::Value("starting_rain")) >= 0;
-    t.alarm_clock = platform::grid_find_in_column(s.ds_audio, col::name, platform::Value("sfx_alarm_clock")) >= 0;
+    t.alarm_clock =
+        platform::grid_find_in_column(s.ds_audio, col::name, platform::Value("sfx_alarm_clock")) >= 0;
     t.veil = veil();
+    t.vox_sets = platform::grid_height(s.ds_vox);
     t.speaker = cell(s.ds_text, "txt", col::text::speaker).text();
     t.text = cell(s.ds_text, "txt", col::text::text_raw).text();
     for (const char* c : cast) {
@@ -178,8 +182,9 @@ TEST_F(ChapterOne, StagingFollowsTheCourse) {
     EXPECT_EQ(at[154].x["Davrin Harrov"], -280);
   }
   {
-    SCOPED_TRACE("audio rows");
+    SCOPED_TRACE("audio rows and vox sets");
     for (int e = 2; e < ch::events; ++e) {
+      EXPECT_EQ(at[e].vox_sets, 10) << "event " << e;
       EXPECT_TRUE(at[e].rain) << "event " << e;
       EXPECT_EQ(at[e].alarm_clock, e >= 13 && e < 17) << "event " << e;
     }
@@ -219,6 +224,7 @@ TEST_F(ChapterOne, ASaveInEachLayoutLoadsToTheSameStage) {
     EXPECT_EQ(loaded.veil, saved.veil);
     EXPECT_EQ(loaded.veil, ch::veil_on(e) ? 1 : 0);
     EXPECT_EQ(loaded.rain, saved.rain);
+    EXPECT_EQ(loaded.vox_sets, 10);
     EXPECT_EQ(loaded.x, saved.x);
     EXPECT_EQ(loaded.face, saved.face);
     EXPECT_EQ(loaded.body, saved.body);
@@ -227,6 +233,38 @@ TEST_F(ChapterOne, ASaveInEachLayoutLoadsToTheSameStage) {
     game::register_story_room();
     game::LoadGameNow = 0;
   }
+}
+
+// The asset lists are checked whole elsewhere; here, that each row the chapter names after
+// its sound plays the sound of that name.
+TEST_F(ChapterOne, ItsSoundRowsAreNamedAfterTheirSounds) {
+  ASSERT_TRUE(start(game::room_story));
+  for (std::pair<const char*, int> row : {std::pair{"starting_rain", 26},
+                                          {"sfx_alarm_clock", 39},
+                                          {"sfx_slow_knock", 0},
+                                          {"sfx_00_27_carsaf", 43},
+                                          {"sfx_01_yatak_gicirtisi", 6},
+                                          {"sfx_ayakpatpat", 40}}) {
+    EXPECT_EQ(platform::audio::sound_get_name(row.second), row.first);
+  }
+}
+
+// With chapter two registered, New game reads on through it to chapter three's room.
+TEST_F(ChapterOne, NewGameReadsThroughChapterTwo) {
+  if (!game::chapter_script(2)) GTEST_SKIP() << "chapter two is not registered";
+  read_chapter_one();
+  ASSERT_EQ(game::debugChapter, 2);
+  h().press_key('5');
+  game::ObjMeta* second = meta();
+  for (int i = 0; i < 200000 && meta() == second; ++i) run(1);
+  h().release_key('5');
+  run(2);
+  EXPECT_EQ(game::debugChapter, 3);
+  EXPECT_TRUE(platform::achievement_unlocked("ACH_CHP_1"));
+  EXPECT_TRUE(platform::achievement_unlocked("ACH_CHP_2"));
+  EXPECT_EQ(room(), game::room_story);
+  ASSERT_NE(meta(), nullptr);
+  EXPECT_LE(current(), 2);
 }
 
 }  // namespace

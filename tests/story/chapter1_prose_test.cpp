@@ -184,7 +184,8 @@ TEST_F(ChapterOneProse, ColourSpansAreClosedAndStandWhereTheRolesSpeak) {
   EXPECT_EQ(per_colour["#ffb6c1"], 1);
   // At 7 the second span holds the three clips: it closes after the last of them.
   const std::vector<Tag>& seven = shapes[7].tags;
-  auto last_clip = std::find_if(seven.begin(), seven.end(), [](const Tag& t) { return key_of(t) == "vid_yuzler"; });
+  auto last_clip =
+      std::find_if(seven.begin(), seven.end(), [](const Tag& t) { return key_of(t) == "vid_yuzler"; });
   ASSERT_NE(last_clip, seven.end());
   auto next = last_clip + 1;
   ASSERT_NE(next, seven.end());
@@ -223,13 +224,14 @@ TEST_F(ChapterOneProse, TextsUseOnlyTheChapterMarkup) {
   for (const auto& [e, s] : shapes) {
     SCOPED_TRACE(::testing::Message() << "event " << e);
     for (const Tag& t : s.tags) {
-      const bool ok = t.body == "/color" || t.body.rfind("color=#", 0) == 0 || t.body.rfind("pause=", 0) == 0 ||
-                      t.body.rfind("event=ev_other, ", 0) == 0;
+      const bool ok = t.body == "/color" || t.body.rfind("color=#", 0) == 0 ||
+                      t.body.rfind("pause=", 0) == 0 || t.body.rfind("event=ev_other, ", 0) == 0;
       EXPECT_TRUE(ok) << t.body;
     }
     EXPECT_EQ(table[e].text.find("||"), std::string::npos);
-    EXPECT_EQ(table[e].text.find('\n') == std::string::npos || table[e].text.find("\n\n") != std::string::npos,
-              true);
+    EXPECT_EQ(
+        table[e].text.find('\n') == std::string::npos || table[e].text.find("\n\n") != std::string::npos,
+        true);
   }
 }
 

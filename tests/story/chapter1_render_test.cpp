@@ -70,7 +70,8 @@ TEST(ChapterOneRender, EachLayoutAtOneOfItsEvents) {
     hold.release();
     h.run(40);
     EXPECT_EQ(meta->var("screenDarkener").number(), v.veil);
-    EXPECT_TRUE(gfx::surface_save_png(gfx::application_surface(), std::string("chapter1_") + v.layout + ".png"));
+    EXPECT_TRUE(
+        gfx::surface_save_png(gfx::application_surface(), std::string("chapter1_") + v.layout + ".png"));
     h.reset();
     game::register_story_room();
   }

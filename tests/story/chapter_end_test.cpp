@@ -78,7 +78,8 @@ TEST_F(ChapterEnd, EveryFastForwardStopsAtTheEndAndTheEndTakesEffect) {
       }
     }
     for (int i = 0; i < 30 && meta() == first; ++i) run(1);
-    EXPECT_NE(meta(), first) << "the room did not restart; at " << current() << " skip " << state().event_skip;
+    EXPECT_NE(meta(), first) << "the room did not restart; at " << current() << " skip "
+                             << state().event_skip;
     EXPECT_EQ(game::debugChapter, 2);
     EXPECT_TRUE(platform::achievement_unlocked("ACH_TEST_1"));
     run(2);
@@ -98,7 +99,8 @@ TEST_F(ChapterEnd, ReadMarksAreKeptPerChapter) {
   ASSERT_TRUE(run_to(2));
   run(1);
   SelfScope scope(meta());
-  for (int i = 2; i <= 5; ++i) EXPECT_TRUE(platform::map_has(ds_read, platform::Value(sys_read_key("obj_meta", i))));
+  for (int i = 2; i <= 5; ++i)
+    EXPECT_TRUE(platform::map_has(ds_read, platform::Value(sys_read_key("obj_meta", i))));
   EXPECT_EQ(orvik_event_get_read(2), 1) << "the event the room stands at is read";
   EXPECT_EQ(orvik_event_get_read(3), 0);
   EXPECT_EQ(orvik_event_get_read(4), 0);

@@ -13,13 +13,13 @@ void layout_chapter() {
   for (int i = 0; i < 2; ++i) {
     if (orvik_event()) orvik_text_replace("txt", "", "Line.", -1, -1, 0);
   }
-  story::scr_tbox_adv();  // 4-6
+  story::scr_tbox_adv();                                                       // 4-6
   if (orvik_event()) orvik_text_replace("txt", "Mother", "Line.", -1, -1, 0);  // 7
-  story::scr_tbox_nvl();                                                     // 8-10
-  if (orvik_event()) orvik_text_replace("txt", "", "Line.", -1, -1, 0);       // 11
-  story::scr_tbox_adv_wbug();                                                // 12-14
+  story::scr_tbox_nvl();                                                       // 8-10
+  if (orvik_event()) orvik_text_replace("txt", "", "Line.", -1, -1, 0);        // 11
+  story::scr_tbox_adv_wbug();                                                  // 12-14
   if (orvik_event()) orvik_text_replace("txt", "Father", "Line.", -1, -1, 0);  // 15
-  story::scr_tbox_adv_wbug();                                                // 16-18
+  story::scr_tbox_adv_wbug();                                                  // 16-18
   if (orvik_event()) orvik_text_replace("txt", "Father", "Line.", -1, -1, 0);  // 19
 }
 
@@ -66,11 +66,10 @@ TEST_F(Layouts, EachSwitchGoesOnByItselfAndEndsInItsLayout) {
   // The novel layout's box as the story object creates it, to compare with the switch's.
   auto box = [this] {
     ScriptState& s = state();
-    return std::vector<double>{cell(s.ds_textbox, "tb", col::sprite).number(),
-                               cell(s.ds_textbox, "tb", col::xorig).number(),
-                               cell(s.ds_textbox, "tb", col::x).number(),
-                               cell(s.ds_textbox, "tb", col::drawn_xscale).number(),
-                               cell(s.ds_textbox, "tb", col::drawn_yscale).number()};
+    return std::vector<double>{
+        cell(s.ds_textbox, "tb", col::sprite).number(), cell(s.ds_textbox, "tb", col::xorig).number(),
+        cell(s.ds_textbox, "tb", col::x).number(), cell(s.ds_textbox, "tb", col::drawn_xscale).number(),
+        cell(s.ds_textbox, "tb", col::drawn_yscale).number()};
   };
   const std::vector<double> created = box();
   EXPECT_EQ(created[0], 97);

@@ -15,7 +15,7 @@ struct Tag {
 struct TextShape {
   std::vector<int> paragraph_lengths;
   std::vector<Tag> tags;
-  int length = 0;           // characters without tags, paragraph breaks not counted
+  int length = 0;              // characters without tags, paragraph breaks not counted
   int waits_before_break = 0;  // "[pause=-1]" right before a paragraph break
   bool ends_with_wait = false;
 

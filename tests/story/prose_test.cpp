@@ -53,6 +53,7 @@ TEST(Prose, BrokenLinesAreReportedAndSkipped) {
       {"@ 3\nfirst\n@ 3\nsecond\n", 1, "second"},
       {"@3 Mother\nno space is fine\n", 1, "no space is fine"},
       {"\xEF\xBB\xBF@ 3\nbom\n", 1, "bom"},
+      {"@ 3\nfirst half\nsecond half\n", 1, "first half second half"},
       {"", 0, nullptr},
   };
   platform::log_set_quiet(true);

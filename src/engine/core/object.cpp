@@ -7,6 +7,7 @@
 #include "engine/core/script_state.hpp"
 #include "engine/core/tables.hpp"
 #include "engine/motion/effect.hpp"
+#include "platform/gfx/surfaces.hpp"
 #include "platform/input.hpp"
 #include "platform/runtime/frame_loop.hpp"
 
@@ -64,6 +65,8 @@ void orvik_object_init() {
   }
 
   static_cast<ScriptVars&>(*s) = ScriptVars{};
+  // Slots of an event that ran before a clear would complete the next event's actions.
+  s->seq.slots.reset();
   s->mouse_hover = 0;
   s->mouse_hover_enable = 1;
   s->mouse_hover_check = 0;
@@ -111,6 +114,9 @@ void orvik_object_clear(double destroy) {
   free_table(TableKind::option, s->ds_option);
   free_table(TableKind::audio, s->ds_audio);
   free_table(TableKind::vox, s->ds_vox);
+  // The character highlight is made again when characters are next drawn.
+  if (platform::gfx::surface_exists(s->surf_highlight)) platform::gfx::surface_free(s->surf_highlight);
+  s->surf_highlight = -1;
 
   s->event_label.reset();
   s->event_skip_label = -1;

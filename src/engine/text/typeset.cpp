@@ -197,6 +197,9 @@ int sys_text_init(platform::Handle table, int row, std::string_view source, cons
   if (!platform::grid_exists(table) || row < 0 || row >= platform::grid_height(table)) return -1;
   const bool is_text = table != text::script_ds_label();
 
+  // A line height from outside (a save, the console) that is not finite or far beyond any
+  // layout would make a surface size no int holds; it is held to a range.
+  lineheight = std::isfinite(lineheight) ? std::clamp(lineheight, -text::max_lineheight, text::max_lineheight) : 1.0;
   std::string raw = text_raw_from_source(source);
   TextStyle style = sys_text_style_init(table, row, name, font, col1, col2, col3, col4, shadow, outline);
   text::LayoutParams params;
@@ -207,8 +210,9 @@ int sys_text_init(platform::Handle table, int row, std::string_view source, cons
   params.self = text::script_self();
   text::Layout layout = text::typeset_layout(text::utf8_decode(raw), params);
 
-  int w = std::max(1, static_cast<int>(std::ceil(layout.width)));
-  int h = std::max(1, static_cast<int>(std::ceil(layout.height)));
+  // Too large a surface is refused by the device, with a message.
+  int w = std::max(1, to_index(std::ceil(layout.width)));
+  int h = std::max(1, to_index(std::ceil(layout.height)));
   int surf = text::text_services().surface_create(w, h);
 
   auto widths = to_index(num(table, tc::line_widths, row));

@@ -23,6 +23,9 @@ bool text_speaker_prefix(std::string_view source, std::string& speaker);
 
 namespace text {
 
+// Line-height factors beyond this either way are held to it; one that is not finite is 1.
+inline constexpr double max_lineheight = 100;
+
 struct LayoutParams {
   bool text_row = true;  // labels measure tags as nothing and ignore [font]
   double linebreak = 0;

@@ -21,6 +21,7 @@ namespace detail {
 namespace {
 
 constexpr int first_added_index = 1000;
+constexpr int max_font_size = 1024;  // pixels
 constexpr int atlas_size = 1024;
 constexpr int default_font_size = 16;
 constexpr double deg = 3.14159265358979323846 / 180.0;
@@ -302,17 +303,19 @@ bool fonts_load_list(const std::string& path) {
   if (!rows) return false;
   std::string folder = std::filesystem::path(path).parent_path().string() + "/fonts/";
   for (const AssetRow& row : *rows) {
-    int index = static_cast<int>(row.number("index", -1));
+    auto index = row.integer("index", -1, -1, asset_index_limit - 1);
+    auto size = row.integer("size", 16, -detail::max_font_size, detail::max_font_size);
+    if (!index || !size) continue;
     const std::string& name = row.get("name");
-    if (index < 0 || name.empty() || detail::fonts.count(index) || detail::by_name.count(name)) {
+    if (*index < 0 || name.empty() || detail::fonts.count(*index) || detail::by_name.count(name)) {
       log_error(path + ":" + std::to_string(row.line) + ": font without a free index or name, skipped");
       continue;
     }
-    auto f = detail::open_font(folder + row.get("file"), static_cast<int>(row.number("size", 16)), name);
+    auto f = detail::open_font(folder + row.get("file"), *size, name);
     if (!f) continue;
-    detail::by_name[name] = index;
-    detail::fonts.emplace(index, std::move(f));
-    if (index >= detail::next_added) detail::next_added = index + 1;
+    detail::by_name[name] = *index;
+    detail::fonts.emplace(*index, std::move(f));
+    if (*index >= detail::next_added) detail::next_added = *index + 1;
   }
   return true;
 }

@@ -128,7 +128,9 @@ bool shaders_load_list(const std::string& path) {
   }
   std::string folder = std::filesystem::path(path).parent_path().string() + "/shaders/";
   for (const AssetRow& row : *rows) {
-    int index = static_cast<int>(row.number("index", -1));
+    auto listed = row.integer("index", -1, -1, asset_index_limit - 1);
+    if (!listed) continue;
+    int index = *listed;
     const std::string& name = row.get("name");
     if (index < 0 || name.empty() || detail::shaders.count(index) || detail::by_name.count(name)) {
       log_error(path + ":" + std::to_string(row.line) + ": shader without a free index or name, skipped");

@@ -21,6 +21,7 @@ namespace {
 // Frames wider or taller than this get a texture of their own (whole, so they repeat).
 constexpr int own_page_limit = 1024;
 constexpr int first_added_index = 1000;
+constexpr int max_sprite_size = 16384;
 
 struct Page {
   GLuint texture = 0;
@@ -308,12 +309,23 @@ bool sprites_load_list(const std::string& path) {
   for (const AssetRow& row : *rows) {
     detail::Sprite s;
     s.name = row.get("name");
-    s.width = static_cast<int>(row.number("width", 0));
-    s.height = static_cast<int>(row.number("height", 0));
-    s.frames = std::max(1, static_cast<int>(row.number("frames", 1)));
-    s.xorig = static_cast<int>(row.number("xorig", 0));
-    s.yorig = static_cast<int>(row.number("yorig", 0));
+    auto width = row.integer("width", 0, 0, detail::max_sprite_size);
+    auto height = row.integer("height", 0, 0, detail::max_sprite_size);
+    auto frames = row.integer("frames", 1, 0, detail::max_sprite_size);
+    auto xorig = row.integer("xorig", 0, -detail::max_sprite_size, detail::max_sprite_size);
+    auto yorig = row.integer("yorig", 0, -detail::max_sprite_size, detail::max_sprite_size);
+    auto index = row.integer("index", -1, -1, asset_index_limit - 1);
+    if (!width || !height || !frames || !xorig || !yorig || !index) continue;
+    s.width = *width;
+    s.height = *height;
+    s.frames = std::max(1, *frames);
+    s.xorig = *xorig;
+    s.yorig = *yorig;
     s.speed = row.number("speed", 0);
+    if (!std::isfinite(s.speed)) {
+      log_error(path + ":" + std::to_string(row.line) + ": speed '" + row.get("speed") + "' is not finite; line skipped");
+      continue;
+    }
     s.unit = row.get("speed_unit") == "frame" ? SpeedUnit::FramesPerGameFrame : SpeedUnit::FramesPerSecond;
     if (s.name.empty() || s.width < 1 || s.height < 1) {
       log_error(path + ":" + std::to_string(row.line) + ": sprite without a name or a size, skipped");
@@ -325,12 +337,11 @@ bool sprites_load_list(const std::string& path) {
     }
     s.bbox = detail::parse_bbox(row.get("bbox"), s.width, s.height);
     s.file = folder + "/sprites/" + s.name + ".png";
-    double index = row.number("index", -1);
-    if (index < 0) {
+    if (*index < 0) {
       unnumbered.emplace_back(&row, std::move(s));
       continue;
     }
-    int i = static_cast<int>(index);
+    int i = *index;
     if (detail::sprites.count(i)) {
       log_error(path + ":" + std::to_string(row.line) + ": sprite index " + std::to_string(i) +
                 " used twice, skipped");
@@ -437,7 +448,7 @@ bool sprite_is_loaded(int sprite) {
 
 int sprite_add_from_pixels(const std::uint8_t* rgba, int width, int height, int frames, int xorig, int yorig,
                            std::string_view name) {
-  if (!rgba || width < 1 || height < 1 || frames < 1 || width > 16384 || height > 16384 ||
+  if (!rgba || width < 1 || height < 1 || frames < 1 || width > detail::max_sprite_size || height > detail::max_sprite_size ||
       static_cast<long long>(width) * frames > 65536) {
     log_error("sprite_add_from_pixels: bad size");
     return -1;
