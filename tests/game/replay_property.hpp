@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,7 @@ struct Story {
   const char* object = "";                      // the script object's type
   int events = 0;                               // how many events to check, from event 0
   std::map<int, platform::Value> choices = {};  // option to take at a choice event
+  std::set<int> uncompared = {};                // events read and saved but not compared
 };
 
 using State = std::vector<std::pair<std::string, platform::Value>>;
@@ -122,11 +124,14 @@ inline void add_audio(State& out, const orvik::ScriptState& s) {
   namespace ca = col::audio;
   namespace au = platform::audio;
   const platform::Handle t = s.ds_audio;
+  std::map<std::string, int> seen;  // rows of one name (two clips of a speaker) keep apart
   for (int r = 0; r < rows(t); ++r) {
     const int kind = static_cast<int>(platform::grid_get(t, ca::audio_kind, r).number());
     if (kind % 2 == 0 && platform::grid_get(t, ca::start_event, r).number() != s.event_current) continue;
     const int inst = static_cast<int>(platform::grid_get(t, ca::sound_inst, r).number());
-    const std::string at = "audio[" + platform::grid_get(t, col::name, r).to_string() + "].";
+    const std::string name = platform::grid_get(t, col::name, r).to_string();
+    const int n = seen[name]++;
+    const std::string at = "audio[" + name + (n > 0 ? "#" + std::to_string(n) : "") + "].";
     out.emplace_back(at + "kind", platform::Value(kind));
     out.emplace_back(at + "plays", platform::Value(au::is_playing(inst) && !au::is_paused(inst) ? 1 : 0));
     out.emplace_back(at + "vol", platform::grid_get(t, ca::vol, r));
@@ -269,7 +274,7 @@ inline void check(platform::Harness& h, const Story& story) {
     // An event that ended in its first Step leaves the reader at the next one, which a
     // save then names; its own check covers that stage.
     if (s->event_current != e) continue;
-    read.emplace(e, visible_state(*detail::find(story)));
+    if (!story.uncompared.count(e)) read.emplace(e, visible_state(*detail::find(story)));
     orvik::SelfScope scope(detail::find(story));
     ASSERT_EQ(orvik::orvik_file_save(detail::save_name(e)), 1);
   }

@@ -4,17 +4,18 @@
 // through to its end, which must hand over to chapter three.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/jumps.hpp"
 #include "engine/text/text_actions.hpp"
+#include "game/chapters.hpp"
 #include "platform/achievements.hpp"
+#include "platform/asset_list.hpp"
+#include "prose_shape.hpp"
 #include "story/chapter_form.hpp"
 #include "story/prose.hpp"
 #include "story_support.hpp"
@@ -58,42 +59,23 @@ const Stretch stretches[] = {
     {103, 131, 24, 37, 735}, {136, 151, 13, 15, 225}, {156, 173, 15, 118, 828},
 };
 
-// ---- reading the prose file ----
+// ---- the prose ----
 
-std::string without_tags(const std::string& s) {
-  static const std::regex tag(R"(\[[^\]]*\])");
-  return std::regex_replace(s, tag, "");
-}
-// Characters, not bytes.
-int length(const std::string& s) {
-  int n = 0;
-  for (unsigned char c : without_tags(s)) n += (c & 0xC0) != 0x80;
-  return n;
-}
-std::vector<std::string> paragraphs(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  for (std::size_t at; (at = text.find("\n\n", from)) != std::string::npos; from = at + 2) {
-    out.push_back(text.substr(from, at - from));
+class ChapterTwoProse : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::set_asset_root(ORVIK_TEST_ASSETS);
+    story::prose_forget();
+    prose = story::prose("chapter2");
+    for (const auto& [e, line] : prose) shapes[e] = story_test::shape_of(line.text);
   }
-  out.push_back(text.substr(from));
-  return out;
-}
-int count(const std::string& s, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
-  return n;
-}
+  void TearDown() override { story::prose_forget(); }
 
-story::ProseTable chapter_prose() {
-  std::ifstream in(std::string(ORVIK_TEST_ASSETS) + "/story/chapter2.txt", std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return story::prose_parse(ss.str(), "chapter2");
-}
+  story::ProseTable prose;
+  std::map<int, story_test::TextShape> shapes;
+};
 
-TEST(ChapterTwoProse, LinesStandAtTheirEventsWithTheirSpeakersAndLengths) {
-  const story::ProseTable prose = chapter_prose();
+TEST_F(ChapterTwoProse, LinesStandAtTheirEventsWithTheirSpeakersAndLengths) {
   int lines = 0, narration = 0;
   for (int e = 0; e < chapter_length; ++e) {
     SCOPED_TRACE(::testing::Message() << "event " << e);
@@ -105,8 +87,8 @@ TEST(ChapterTwoProse, LinesStandAtTheirEventsWithTheirSpeakersAndLengths) {
     EXPECT_EQ(it->second.speaker, role == role_lines.end() ? "" : role->second);
     narration += it->second.speaker.empty();
     if (role != role_lines.end()) {
-      EXPECT_GE(length(it->second.text), 15);
-      EXPECT_LE(length(it->second.text), 241);
+      EXPECT_GE(shapes[e].length, 15);
+      EXPECT_LE(shapes[e].length, 241);
     }
   }
   EXPECT_EQ(lines, 131);
@@ -115,10 +97,10 @@ TEST(ChapterTwoProse, LinesStandAtTheirEventsWithTheirSpeakersAndLengths) {
   for (const Stretch& s : stretches) {
     SCOPED_TRACE(::testing::Message() << "stretch from " << s.first);
     int n = 0, lo = 1 << 30, hi = 0;
-    for (auto it = prose.lower_bound(s.first); it != prose.end() && it->first <= s.last; ++it) {
+    for (auto it = shapes.lower_bound(s.first); it != shapes.end() && it->first <= s.last; ++it) {
       ++n;
-      lo = std::min(lo, length(it->second.text));
-      hi = std::max(hi, length(it->second.text));
+      lo = std::min(lo, it->second.length);
+      hi = std::max(hi, it->second.length);
     }
     EXPECT_EQ(n, s.lines);
     EXPECT_EQ(lo, s.shortest);
@@ -126,42 +108,36 @@ TEST(ChapterTwoProse, LinesStandAtTheirEventsWithTheirSpeakersAndLengths) {
   }
   // The first stretch is long reading: half its lines run above 420 characters.
   int long_lines = 0;
-  for (auto it = prose.begin(); it != prose.end() && it->first <= 64; ++it)
-    long_lines += length(it->second.text) > 420;
+  for (auto it = shapes.begin(); it != shapes.end() && it->first <= 64; ++it)
+    long_lines += it->second.length > 420;
   EXPECT_GE(long_lines, 26);
   EXPECT_LE(long_lines, 27);
 }
 
-TEST(ChapterTwoProse, TheFirstStretchWaitsAtEachParagraphAndTheRestRunsOn) {
-  const story::ProseTable prose = chapter_prose();
+TEST_F(ChapterTwoProse, TheFirstStretchWaitsAtEachParagraphAndTheRestRunsOn) {
   int waits = 0, breaks = 0, three = 0;
-  for (const auto& [e, line] : prose) {
+  for (const auto& [e, shape] : shapes) {
     SCOPED_TRACE(::testing::Message() << "event " << e);
-    const std::vector<std::string> paras = paragraphs(line.text);
-    waits += count(line.text, "[pause=-1]");
-    breaks += static_cast<int>(paras.size()) - 1;
-    EXPECT_EQ(count(line.text, "[pause="), count(line.text, "[pause=-1]")) << "a timed pause";
+    const int paragraphs = static_cast<int>(shape.paragraph_lengths.size());
+    waits += shape.count("pause=-1");
+    breaks += paragraphs - 1;
+    EXPECT_EQ(shape.count_prefix("pause="), shape.count("pause=-1")) << "a timed pause";
     if (e <= 64) {
-      EXPECT_TRUE(paras.size() == 2 || paras.size() == 3);
-      three += paras.size() == 3;
-      for (std::size_t p = 0; p + 1 < paras.size(); ++p) {
-        const std::string& para = paras[p];
-        EXPECT_EQ(count(para, "[pause=-1]"), 1);
-        EXPECT_TRUE(para.size() >= 10 && para.compare(para.size() - 10, 10, "[pause=-1]") == 0) << para;
-      }
-      EXPECT_EQ(count(paras.back(), "[pause=-1]"), 0);
+      EXPECT_TRUE(paragraphs == 2 || paragraphs == 3);
+      three += paragraphs == 3;
     } else {
-      EXPECT_EQ(paras.size(), 1u);
-      EXPECT_EQ(count(line.text, "[pause=-1]"), 0);
+      EXPECT_EQ(paragraphs, 1);
     }
+    // One wait at the end of every paragraph but the last, and none anywhere else.
+    EXPECT_EQ(shape.waits_before_break, paragraphs - 1);
+    EXPECT_EQ(shape.count("pause=-1"), paragraphs - 1);
   }
   EXPECT_EQ(three, 5);
   EXPECT_EQ(waits, 58);
   EXPECT_EQ(breaks, 58);
 }
 
-TEST(ChapterTwoProse, ColourSpansAndKeysStandWhereTheSoundsBelong) {
-  const story::ProseTable prose = chapter_prose();
+TEST_F(ChapterTwoProse, ColourSpansAndKeysStandWhereTheSoundsBelong) {
   const std::map<std::string, std::multiset<int>> want_spans = {
       {"#BDB76B", {8, 20}},
       {"#800000", {27, 27, 31, 118, 120}},
@@ -172,48 +148,49 @@ TEST(ChapterTwoProse, ColourSpansAndKeysStandWhereTheSoundsBelong) {
     int event;
     std::string key;
     int paragraph, offset, paragraph_length;  // length -1: not fixed
-    bool operator<(const Key& o) const {
-      return std::tie(event, key, paragraph, offset) < std::tie(o.event, o.key, o.paragraph, o.offset);
-    }
   };
-  const std::vector<Key> want_keys = {
+  const Key want_keys[] = {
       {9, "sfx_22", 0, 0, -1},      {15, "sfx_23", 0, 228, 248},   {15, "sfx_24", 1, 53, 421},
       {18, "sfx_25", 0, 0, -1},     {18, "sfx_26", 2, 142, 245},   {22, "sfx_27", 1, 91, 217},
       {23, "sfx_28", 0, 37, 97},    {74, "sfx_27_2", 0, 146, 315}, {78, "sfx_29", 0, 0, -1},
       {104, "sfx_29_2", 0, 0, -1},  {126, "sfx_30", 0, 0, -1},     {128, "sfx_31", 0, 497, 735},
       {128, "sfx_32", 0, 695, 735}, {169, "sfx_33", 0, 59, 164},
   };
-  const std::regex span(R"(\[color=(#[0-9A-Fa-f]{6})\](.*?)\[/color\])");
-  const std::regex key(R"(\[event=ev_other, ([a-z0-9_]+)\])");
+  const std::string key_prefix = "event=ev_other, ";
   std::map<std::string, std::multiset<int>> spans;
-  std::set<Key> keys;
+  std::multiset<std::tuple<int, std::string, int, int>> keys;
   int shortest = 1 << 30, longest = 0;
-  for (const auto& [e, line] : prose) {
+  for (const auto& [e, shape] : shapes) {
     SCOPED_TRACE(::testing::Message() << "event " << e);
-    EXPECT_EQ(count(line.text, "[color="), count(line.text, "[/color]"));
-    EXPECT_EQ(count(line.text, "[event="), count(line.text, "[event=ev_other, "));
-    const std::vector<std::string> paras = paragraphs(line.text);
-    for (std::size_t p = 0; p < paras.size(); ++p) {
-      for (std::sregex_iterator m(paras[p].begin(), paras[p].end(), span), end; m != end; ++m) {
-        spans[(*m)[1]].insert(e);
-        shortest = std::min(shortest, length((*m)[2]));
-        longest = std::max(longest, length((*m)[2]));
-      }
-      for (std::sregex_iterator m(paras[p].begin(), paras[p].end(), key), end; m != end; ++m) {
-        keys.insert({e, (*m)[1], static_cast<int>(p), length(paras[p].substr(0, m->position())), 0});
+    EXPECT_EQ(shape.count_prefix("event="), shape.count_prefix(key_prefix));
+    const story_test::Tag* open = nullptr;
+    for (const story_test::Tag& t : shape.tags) {
+      if (t.body.rfind("color=", 0) == 0) {
+        EXPECT_EQ(open, nullptr) << "a span inside a span";
+        spans[t.body.substr(6)].insert(e);
+        open = &t;
+      } else if (t.body == "/color") {
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(t.paragraph, open->paragraph);
+        shortest = std::min(shortest, t.offset - open->offset);
+        longest = std::max(longest, t.offset - open->offset);
+        open = nullptr;
+      } else if (t.body.rfind(key_prefix, 0) == 0) {
+        keys.insert({e, t.body.substr(key_prefix.size()), t.paragraph, t.offset});
       }
     }
+    EXPECT_EQ(open, nullptr) << "a span left open";
   }
   EXPECT_EQ(spans, want_spans);
   EXPECT_EQ(shortest, 3);
   EXPECT_EQ(longest, 92);
-  std::set<Key> want(want_keys.begin(), want_keys.end());
-  EXPECT_EQ(keys.size(), want.size());
+  EXPECT_EQ(keys.size(), std::size(want_keys));
   for (const Key& k : want_keys) {
     SCOPED_TRACE(::testing::Message() << "event " << k.event << " " << k.key);
-    EXPECT_TRUE(keys.count(k)) << "not at paragraph " << k.paragraph << ", offset " << k.offset;
+    EXPECT_TRUE(keys.count({k.event, k.key, k.paragraph, k.offset}))
+        << "not at paragraph " << k.paragraph << ", offset " << k.offset;
     if (k.paragraph_length >= 0) {
-      EXPECT_EQ(length(paragraphs(prose.at(k.event).text)[static_cast<std::size_t>(k.paragraph)]),
+      EXPECT_EQ(shapes[k.event].paragraph_lengths.at(static_cast<std::size_t>(k.paragraph)),
                 k.paragraph_length);
     }
   }
@@ -287,7 +264,9 @@ TEST_F(ChapterTwo, ReadsThroughItsCourseAndHandsOverToChapterThree) {
   ASSERT_TRUE(run_to(index(0), 60));
   EXPECT_EQ(state().event_count, 2 + chapter_length + 1);
 
-  const story::ProseTable prose = chapter_prose();
+  platform::set_asset_root(ORVIK_TEST_ASSETS);
+  story::prose_forget();
+  const story::ProseTable prose = story::prose("chapter2");
   std::map<std::string, Look> look;
   std::map<std::string, Place> place;
   int picture = 56;  // the story object's first background
@@ -345,6 +324,95 @@ TEST_F(ChapterTwo, ReadsThroughItsCourseAndHandsOverToChapterThree) {
   EXPECT_EQ(game::debugChapter, 3);
   EXPECT_EQ(state().event_count, 2 + 1);
   EXPECT_TRUE(platform::achievement_unlocked("ACH_CHP_2"));
+}
+
+// New game from the menu, the read-on key held: chapter one, chapter two, and the first
+// event after them, with both achievements and the chapter number where they belong.
+TEST_F(ChapterTwo, NewGameReadsThroughBothChaptersToChapterThree) {
+  game::register_story_chapters();
+  game::chapter_register(3, chapter_three_stand_in, 1);
+  game::achievements_api = 1;
+  ASSERT_TRUE(start(game::room_menu));
+  h().press_key(platform::vk::enter);
+  run(1);
+  h().release_key(platform::vk::enter);
+  ASSERT_EQ(room(), game::room_story);
+  run(1);
+  h().press_key('5');
+  bool in_chapter_two = false, arrived = false;
+  for (int i = 0; i < 400000 && !arrived; ++i) {
+    run(1);
+    in_chapter_two =
+        in_chapter_two || (game::debugChapter == 2 && meta() && state().event_count == 2 + 175 + 1);
+    arrived = game::debugChapter == 3 && meta() && state().event_count == 3 && state().event_current == 2;
+  }
+  h().release_key('5');
+  EXPECT_TRUE(in_chapter_two);
+  ASSERT_TRUE(arrived);
+  EXPECT_TRUE(platform::achievement_unlocked("ACH_CHP_1"));
+  EXPECT_TRUE(platform::achievement_unlocked("ACH_CHP_2"));
+}
+
+// A save taken in each layout of the chapter, loaded in a fresh story room: the same event,
+// picture, cast, hat, veil and music.
+TEST_F(ChapterTwo, ASaveInEachLayoutLoadsToTheSameStage) {
+  struct Stage {
+    bool operator==(const Stage&) const = default;
+    int event = -1, bg = -1, textbox = -1;
+    double veil = -1;
+    bool music = false, hat = false;
+    std::string speaker, text;
+    std::map<std::string, double> x, y, face, body;
+  };
+  auto stage = [&] {
+    ScriptState& s = state();
+    Stage t;
+    t.event = s.event_current;
+    t.bg = static_cast<int>(row_value(s.ds_scene, "bg", col::sprite));
+    t.textbox = static_cast<int>(row_value(s.ds_textbox, "tb", col::sprite));
+    t.veil = veil();
+    t.music = has_row(s.ds_audio, "music");
+    const Value hats = cell(s.ds_character, "Father", col::character::attach_grid);
+    t.hat = hats.is_number() && hats.number() >= 0 &&
+            platform::grid_find_in_column(static_cast<platform::Handle>(hats.number()), col::name,
+                                          Value("hat")) >= 0;
+    t.speaker = cell(s.ds_text, "txt", col::text::speaker).text();
+    t.text = cell(s.ds_text, "txt", col::text::text_raw).text();
+    for (const char* c : {"Davrin Harrov", "Mother", "Father", "Lisbel Harrov"}) {
+      t.x[c] = row_value(s.ds_character, c, col::x);
+      t.y[c] = row_value(s.ds_character, c, col::y);
+      t.face[c] = row_value(s.ds_character, c, col::character::face_idle);
+      t.body[c] = row_value(s.ds_character, c, col::sprite);
+    }
+    return t;
+  };
+  // Novel with the music, protagonist, bottom, novel with the women, the hat, the quinces.
+  const struct {
+    int event;
+    double veil;
+    bool music;
+  } saves[] = {{20, 1, true},   {84, 1, false},  {96, 0, false},
+               {124, 1, false}, {147, 1, false}, {160, 1, false}};
+  for (const auto& at : saves) {
+    SCOPED_TRACE(::testing::Message() << "event " << at.event);
+    game::debugChapter = 2;
+    ASSERT_TRUE(start(game::room_story));
+    run(1);
+    {
+      SelfScope scope(meta());
+      orvik_goto(Value(index(at.event)));
+    }
+    ASSERT_TRUE(run_to(index(at.event), 600));
+    run(200);  // the moves and fades of the event have ended
+    const Stage saved = stage();
+    EXPECT_EQ(saved.veil, at.veil);
+    EXPECT_EQ(saved.music, at.music);
+    ASSERT_TRUE(save_and_reload());
+    ASSERT_TRUE(run_to(index(at.event), 600));
+    run(200);
+    EXPECT_EQ(stage(), saved);
+    end_reload();
+  }
 }
 
 }  // namespace

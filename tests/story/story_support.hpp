@@ -5,6 +5,7 @@
 #include "engine/choices/input.hpp"
 #include "engine/core/columns.hpp"
 #include "engine/core/lookups.hpp"
+#include "engine/core/save_file.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/core/sequencer.hpp"
 #include "game/shell_support.hpp"
@@ -44,6 +45,26 @@ class StoryRoom : public shell_test::Shell {
       run(1);
     }
     return meta() && state().event_current == event;
+  }
+  // Saves the game where it stands and starts a fresh story room that loads the save; the
+  // load's replay has begun when this returns true. end_reload() sets up a plain room again.
+  bool save_and_reload() {
+    {
+      orvik::SelfScope scope(meta());
+      if (orvik::orvik_file_save("save") != 1) return false;
+    }
+    h().reset();
+    game::register_story_room();
+    game::LoadGameNow = 1;
+    game::thisisnewgame = 0;
+    if (!start(game::room_story)) return false;
+    run(40);  // the load starts the room again and jumps
+    return true;
+  }
+  void end_reload() {
+    h().reset();
+    game::register_story_room();
+    game::LoadGameNow = 0;
   }
 };
 
