@@ -11,6 +11,7 @@
 #include "engine/core/jumps.hpp"
 #include "engine/core/lookups.hpp"
 #include "game/menu.hpp"
+#include "game/replay_property.hpp"
 #include "platform/achievements.hpp"
 #include "platform/audio/audio.hpp"
 #include "story/chapter_form.hpp"
@@ -431,6 +432,13 @@ TEST_F(ChapterThree, InAutoModeTheStoryRunsOnToTheMenuByItself) {
   EXPECT_EQ(room(), game::room_menu);
   EXPECT_EQ(game::gameComplete, "yes");
   EXPECT_TRUE(platform::achievement_unlocked("ACH_CHP_3"));
+}
+
+// Replay equals reading over the whole chapter: every event read to and loaded from a save
+// shows the same stage. The completion leaves the room, so the check ends before it.
+TEST_F(ChapterThree, EveryEventLoadedFromASaveLooksAsReadingLeftIt) {
+  replay_property::check(
+      h(), {.room = platform::room_find(game::room_story), .object = "obj_meta", .events = last});
 }
 
 }  // namespace
