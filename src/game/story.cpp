@@ -293,7 +293,14 @@ void ObjMeta::toggle_overlay(bool from_arrow) {
 
 void ObjMeta::continue_with_speed_up() {
   ScriptState* st = self_state();
-  if (st && st->text_continue == 0 && st->text_pause == 0) set_text_speed(600);
+  // Only a click while "txt" types speeds it up; one that picks an option, or finds the
+  // line typed, would leave the next line at the raised speed.
+  int row = st && platform::grid_exists(st->ds_text)
+                ? platform::grid_find_in_column(st->ds_text, col::name, platform::Value("txt"))
+                : -1;
+  bool typing = row >= 0 && platform::grid_get(st->ds_text, col::text::char_index, row).number() <
+                                platform::grid_get(st->ds_text, col::text::char_count, row).number();
+  if (typing && st->text_continue == 0 && st->text_pause == 0) set_text_speed(600);
   orvik_do_continue(snd_interface);
 }
 

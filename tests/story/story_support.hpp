@@ -1,5 +1,8 @@
 #pragma once
 // The story room with the game's chapters or a test chapter, driven headless.
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "engine/choices/input.hpp"
@@ -15,6 +18,21 @@ namespace story_test {
 
 class StoryRoom : public shell_test::Shell {
  protected:
+  // A save folder of this process's own: the same tests may run at once in another tree.
+  void SetUp() override {
+    Shell::SetUp();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("orvik_story_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    platform::set_save_dir(dir_.string());
+  }
+  void TearDown() override {
+    Shell::TearDown();
+    std::filesystem::remove_all(dir_);
+  }
+
   game::ObjMeta* meta() { return h().find<game::ObjMeta>(); }
   orvik::ScriptState& state() { return *orvik::script_state(*meta()); }
   int current() { return meta() ? state().event_current : -1; }
@@ -66,6 +84,9 @@ class StoryRoom : public shell_test::Shell {
     game::register_story_room();
     game::LoadGameNow = 0;
   }
+
+ private:
+  std::filesystem::path dir_;
 };
 
 }  // namespace story_test
