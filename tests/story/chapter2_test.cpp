@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/core/globals.hpp"
 #include "engine/core/jumps.hpp"
 #include "engine/text/text_actions.hpp"
 #include "game/chapters.hpp"
@@ -350,6 +351,32 @@ TEST_F(ChapterTwo, NewGameReadsThroughBothChaptersToChapterThree) {
   EXPECT_TRUE(in_chapter_two);
   ASSERT_TRUE(arrived);
   EXPECT_TRUE(platform::achievement_unlocked("ACH_CHP_1"));
+  EXPECT_TRUE(platform::achievement_unlocked("ACH_CHP_2"));
+}
+
+// Skipping to the first unread event with the whole story read: the skip does not pass
+// chapter two's end without the end taking effect.
+TEST_F(ChapterTwo, ASkipOverTheReadChapterStopsAtItsEnd) {
+  game::register_story_chapters();  // chapter one's events count in the read marks
+  game::chapter_register(3, chapter_three_stand_in, 1);
+  game::debugChapter = 2;
+  game::achievements_api = 1;
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to(index(0), 60));
+  {
+    SelfScope scope(meta());
+    // Read marks count as in a story opened at chapter one: chapter two is 201-375.
+    for (int i = 2; i <= 200 + chapter_length + 1; ++i) {
+      platform::map_replace(ds_read, Value(sys_read_key("obj_meta", i)), Value(1));
+    }
+    orvik_goto_unread();
+  }
+  bool arrived = false;
+  for (int i = 0; i < 120 && !arrived; ++i) {
+    run(1);
+    arrived = game::debugChapter == 3 && meta() && state().event_count == 3;
+  }
+  EXPECT_TRUE(arrived) << "at " << current();
   EXPECT_TRUE(platform::achievement_unlocked("ACH_CHP_2"));
 }
 
