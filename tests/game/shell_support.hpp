@@ -79,7 +79,8 @@ class Shell : public ::testing::Test {
     run(1);
   }
 
-  std::filesystem::path file(const char* name) { return dir_ / name; }
+  // In the save folder in use, which a fixture built on this one may have moved.
+  std::filesystem::path file(const char* name) { return std::filesystem::path(platform::save_dir()) / name; }
   void write_file(const char* name, const std::string& text) { std::ofstream(file(name)) << text; }
   std::string read_file(const char* name) {
     std::ifstream in(file(name));
