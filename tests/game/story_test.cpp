@@ -14,6 +14,7 @@
 #include "platform/containers.hpp"
 #include "platform/gfx/fonts.hpp"
 #include "platform/gfx/sprites.hpp"
+#include "replay_property.hpp"
 #include "shell_support.hpp"
 
 namespace {
@@ -452,6 +453,17 @@ TEST_F(Story, UserEventsPlayTheirSounds) {
   platform::event_perform(*meta(), platform::ev::other, platform::ev::user0 + 1);
   EXPECT_TRUE(platform::audio::sound_is_playing(platform::audio::sound_find("sfx_door_slam")));
   EXPECT_TRUE(platform::audio::sound_is_playing(platform::audio::sound_find("sfx_girc")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Story, ReplayEqualsReadingOverEveryChapter) {
+  // The stage, the empty event and the placeholder chapters one to three.
+  game::debugChapter = 1;
+  replay_property::check(h(),
+                         {.room = platform::room_find(game::room_story), .object = "obj_meta", .events = 8});
 }
 
 }  // namespace
