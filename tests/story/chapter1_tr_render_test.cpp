@@ -27,9 +27,9 @@ namespace {
 namespace gfx = platform::gfx;
 using namespace orvik;
 
-// Every Turkish letter the story's font has to carry, among plain ones.
+// The Turkish letters and the quotation marks the story's font has to carry, among plain ones.
 const char* const line =
-    "Davrin, kalk artık! İşe geç kalıyorsun; öğle treni çoktan gitti, şemsiyeni de üşenmeden al.";
+    "Davrin, kalk artık! İşe geç kalıyorsun; öğle treni çoktan gitti. Şemsiyeni al, ‘üşendim’ deme bana.";
 
 int code_points(const std::string& s) {
   int n = 0;
