@@ -54,6 +54,12 @@ class StoryRoom : public shell_test::Shell {
   }
 
   game::ObjMeta* meta() { return h().find<game::ObjMeta>(); }
+  // The story object's instance id, -1 without one. A restarted room's new object may take
+  // the freed one's address, never its id: a restart is told by this.
+  int meta_id() {
+    game::ObjMeta* m = meta();
+    return m ? m->id() : -1;
+  }
   orvik::ScriptState& state() { return *orvik::script_state(*meta()); }
   int current() { return meta() ? state().event_current : -1; }
 
