@@ -1,6 +1,7 @@
 #include "game/story.hpp"
 
 #include <array>
+#include <cmath>
 
 #include "engine/characters/character.hpp"
 #include "engine/choices/input.hpp"
@@ -158,6 +159,8 @@ void ObjMeta::step() {
   if (orvik_event()) {
   }
   if (thisisnewgame == 1) debugChapter = 1;
+  // The save keeps the chapter whose events are numbered now, beside the event index.
+  ov_save_chapter = debugChapter;
   register_chapters();
   orvik_event_reset_target();
 }
@@ -175,8 +178,15 @@ void ObjMeta::alarm_event(int index) {
     case 0:
       if (thisisnewgame == 1 || LoadGameNow != 1) return;
       LoadGameNow = 0;
-      // A successful load restarts the room with a new story object; this one is gone.
-      if (orvik_file_load("save") == 1) return;
+      // A successful load restarts the room with a new story object; this one is gone. The
+      // save's own chapter wins over the settings file's, which another write may have
+      // changed since; a save written before it kept one goes by the settings file.
+      if (orvik_file_load("save") == 1) {
+        if (ov_save_chapter >= chapter_first && ov_save_chapter <= chapter_last &&
+            ov_save_chapter == std::floor(ov_save_chapter))
+          debugChapter = ov_save_chapter;
+        return;
+      }
       alarm[1] = 60;
       pause_check(2, 30);
       return;

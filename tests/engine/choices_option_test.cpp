@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "choices_support.hpp"
+#include "engine/core/code_actions.hpp"
 #include "engine/core/jumps.hpp"
 #include "engine/core/log_record.hpp"
 #include "engine/core/sequencer.hpp"
@@ -361,6 +362,83 @@ TEST_F(Options, AChoiceStopsTheEntryAndTheExitStartsFromRest) {
   EXPECT_EQ(cell(options(), col::trans_x_cur, 0), x_entry);  // the entry stopped
   run(8);
   EXPECT_EQ(cell(options(), col::trans_exit, 0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class ShownBlock : public Options {
+ protected:
+  // Event 0 passes at once, event 1 shows block "q" and runs a code action after it, event
+  // 2 holds.
+  void story() {
+    obj().story = [this] {
+      if (orvik_event()) {
+      }
+      if (orvik_event()) {
+        if (orvik_option("q", 0, 0, 0, 0, -1, -1)) {
+          orvik_option_create("a", "A", idle, -1, -1, 0, 0, 0, font, 0xFFFFFF, -4, 0);
+          orvik_option_create("b", "B", idle, -1, -1, 0, 100, 0, font, 0xFFFFFF, -4, 0);
+        }
+        if (orvik_code_execute()) {
+          code_runs += 1;
+          code_saw = orvik_get_option(0);
+        }
+      }
+      if (orvik_event()) stage_test::hold();
+    };
+    run(3);
+    ASSERT_EQ(event(), 1);
+    ASSERT_EQ(rows(options()), 2);
+  }
+  // Back to the block by a replay from event 0.
+  void again() {
+    as_object([this] { orvik_goto(0, obj(), 1); });
+    run(3);
+    code_runs = 0;
+    ASSERT_EQ(event(), 1);
+    ASSERT_EQ(rows(options()), 2);
+  }
+  int code_runs = 0;
+  Value code_saw = -1;
+};
+
+TEST_F(ShownBlock, AnyJumpAwayFromItDiscardsIt) {
+  struct Case {
+    const char* what;
+    double target, perform;
+    int event;  // where the story stands a Step after the jump
+  };
+  const Case cases[] = {
+      {"backward, not performed", 0, 0, 1},  // event 0 passes and the block opens anew
+      {"backward, performed", 0, 1, 1},
+      {"forward, not performed", 2, 0, 2},
+      {"forward, performed", 2, 1, 2},
+  };
+  story();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    again();
+    as_object([&] { orvik_goto(c.target, obj(), c.perform); });
+    run(1);
+    EXPECT_EQ(event(), c.event);
+    EXPECT_EQ(state().option_count, 0);
+    EXPECT_EQ(rows(options()), 0);
+    EXPECT_EQ(code_runs, 0);
+  }
+}
+
+TEST_F(ShownBlock, PausedStepsHoldTheActionsAfterIt) {
+  story();
+  ov_pause = 1;
+  run(5);
+  EXPECT_EQ(code_runs, 0);  // it would read no choice and lose its branch
+  ov_pause = 0;
+  as_object([] { orvik_do_option_select("b"); });
+  for (int i = 0; i < 10 && code_runs == 0; ++i) run(1);
+  EXPECT_EQ(code_runs, 1);
+  EXPECT_EQ(code_saw, Value("b"));
 }
 
 }  // namespace

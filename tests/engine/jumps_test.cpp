@@ -3,6 +3,7 @@
 #include "sequencer_story.hpp"
 
 #include <array>
+#include <limits>
 
 #include "engine/core/columns.hpp"
 #include "engine/core/jumps.hpp"
@@ -460,6 +461,140 @@ TEST_F(JumpTest, InstanceChangeWithoutEventsLeavesItCleared) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->event_current, -1);
   EXPECT_EQ(s->ds_scene, -1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace orvik;
+using story::count;
+using story::Probe;
+using story::StoryA;
+
+TEST_F(JumpTest, SkipToUnreadNeverTakesTheReaderBack) {
+  struct Case {
+    const char* what;
+    int from;        // read on to this event
+    int jump_to;     // then jump there without performing (-1: no jump)
+    int arrives_at;  // where the skip leaves the reader
+  };
+  const Case cases[] = {
+      // A replay from event 0 would stop nowhere earlier here, but rebuild the stage.
+      {"at the last event of a fully read story", 6, -1, 6},
+      // Events 3 and 4 were jumped over unread; the next unread event ahead is 6.
+      {"with unread events behind the current one", 2, 5, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    p = {};
+    if (platform::map_exists(ds_read)) platform::map_clear(ds_read);
+    StoryA* a = start_at(c.from);
+    if (c.jump_to >= 0) {
+      jump(a, c.jump_to, 0);
+      h.run(1);
+      ASSERT_EQ(a->s().event_current, c.jump_to);
+    }
+    platform::Handle scenes = a->s().ds_scene;
+    {
+      SelfScope scope(a);
+      orvik_goto_unread();
+    }
+    h.run(1);
+    EXPECT_GE(a->s().event_current, c.arrives_at);
+    EXPECT_EQ(p[0].skip_starts, 0);      // no replay
+    EXPECT_EQ(a->s().ds_scene, scenes);  // the stage stands
+    EXPECT_EQ(ov_event_skip_read, 0);
+    platform::instance_destroy(a);
+    h.run(1);
+  }
+}
+
+TEST_F(JumpTest, EachEventsFirstStepClearsAWaitMarkLeftBehind) {
+  struct Case {
+    const char* what;
+    void (*request)(StoryA*);
+  };
+  const Case cases[] = {
+      {"a performed forward jump",
+       [](StoryA* a) {
+         SelfScope scope(a);
+         orvik_goto(5);
+       }},
+      {"a forward jump that does not perform",
+       [](StoryA* a) {
+         SelfScope scope(a);
+         orvik_goto(5, *a, 0);
+       }},
+      {"a skip to the first unread event",
+       [](StoryA* a) {
+         SelfScope scope(a);
+         orvik_goto_unread();
+       }},
+      {"the event advancing once its action is done", [](StoryA*) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (platform::map_exists(ds_read)) platform::map_clear(ds_read);
+    StoryA* a = start_at(2);
+    a->s().text_pause = 1;  // a text of event 2 stopped at a trailing wait
+    const int before = a->s().event_current;
+    c.request(a);
+    for (int i = 0; i < 100 && a->s().event_current == before; ++i) h.run(1);
+    h.run(1);  // the first Step of an event that became current at the end of the last one
+    EXPECT_GT(a->s().event_current, before);
+    EXPECT_EQ(a->s().text_pause, 0);
+    platform::instance_destroy(a);
+    h.run(1);
+  }
+}
+
+// Event 0 and event 1 each wait half a second before their action starts.
+class EventSetUpTest : public story::StoryTest {
+ protected:
+  void SetUp() override {
+    story::StoryTest::SetUp();
+    StoryA::blocks = [this](StoryA&) {
+      if (orvik_event(pause0)) count(p[0], 1000);
+      if (orvik_event(0.5)) count(p[1], 1000);
+    };
+  }
+  double pause0 = 0.5;
+  std::array<Probe, 2> p;
+};
+
+TEST_F(EventSetUpTest, AJumpToTheCurrentEventThatDoesNotPerformRunsItsSetUpAgain) {
+  for (int event : {0, 1}) {
+    SCOPED_TRACE(event);
+    p = {};
+    StoryA* a = make_a();
+    if (event == 1) {
+      h.run(40);
+      SelfScope scope(a);
+      orvik_goto(1, *a, 0);
+    }
+    h.run(40);
+    ASSERT_EQ(a->s().event_current, event);
+    ASSERT_EQ(p[event].starts, 1);
+    {
+      SelfScope scope(a);
+      orvik_goto(event, *a, 0);
+    }
+    h.run(1);
+    EXPECT_GT(a->s().event_pause, 0.4);  // the event's pause again
+    EXPECT_EQ(p[event].starts, 1);
+    h.run(31);
+    EXPECT_EQ(p[event].starts, 2);
+    platform::instance_destroy(a);
+    h.run(1);
+  }
+}
+
+TEST_F(EventSetUpTest, ANaNEventPauseHoldsNothing) {
+  pause0 = std::numeric_limits<double>::quiet_NaN();
+  make_a();
+  h.run(2);
+  EXPECT_EQ(p[0].starts, 1);
 }
 
 }  // namespace

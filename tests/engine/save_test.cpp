@@ -237,6 +237,22 @@ TEST_F(SaveTest, FilesThatHoldNoValidSaveAreRefusedWithNothingChanged) {
       {"options map that does not parse", "[engine]\nevent=1\noptions=zz\n"},
       {"map form with an unknown object", map_with_bad_object},
       {"map form with a text event", map_with_text_event},
+      // Numbers that are not finite, anywhere a load would take them as they are.
+      {"event that is NaN", "[engine]\nevent=nan\n"},
+      {"event that is minus NaN", "[engine]\nevent=-nan\n"},
+      {"event that is infinite", "[engine]\nevent=inf\n"},
+      {"line height that is NaN", "[engine]\nevent=1\nlineheight_text=nan\n"},
+      {"alignment that is infinite", "[engine]\nevent=1\nhalign_label=-inf\n"},
+      {"auto type that is NaN", "[engine]\nevent=1\nauto_type=nan\n"},
+      {"map form with a NaN event", map_with("event", nan)},
+      {"map form with an infinite line height",
+       map_with("lineheight_label", std::numeric_limits<double>::infinity())},
+      {"map form with a NaN alignment", map_with("halign_text", nan)},
+      {"map form with a NaN auto type", map_with("auto_type", nan)},
+      // No "engine" section: no save at all.
+      {"empty file", ""},
+      {"file cut inside its header", "[eng"},
+      {"the settings file", "[SET]\nlanguage=Language: English\nlastchapter=2\n"},
   };
   set_state();
   for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // marks, labels, completion per action slot and the rebuild checks.
 #include "sequencer_story.hpp"
 
+#include <array>
 #include <limits>
 
 #include "engine/core/columns.hpp"
@@ -486,6 +487,41 @@ TEST_F(SequencerTest, AChangeOfTheWindowModeRebuildsTheScene) {
   platform::gfx::window_set_fullscreen(false);
   h.run(2);
   EXPECT_EQ(first.skip_starts, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SequencerTest, AClearAndInitialiseStartsTheStoryWithoutTheOldEventsSlots) {
+  std::array<Probe, 2> first;
+  std::array<Probe, 3> second;
+  StoryA::blocks = [&](StoryA&) {
+    if (orvik_event()) {
+      count(first[0]);
+      count(first[1], 60);
+    }
+    if (orvik_event()) {
+      count(second[0]);
+      count(second[1]);
+      count(second[2], 1000);
+    }
+  };
+  StoryA* a = make_a();
+  while (a->s().event_current < 1 && h.frame() < 200) h.run(1);
+  h.run(1);
+  ASSERT_EQ(second[2].starts, 1);
+  {
+    // The story starts over in the same object (its own code may do so at any time).
+    SelfScope scope(a);
+    orvik_object_clear(0);
+    orvik_object_init();
+  }
+  h.run(5);
+  // Event 1's finished slots 0 and 1 must not count for event 0's actions: the second one
+  // still runs.
+  EXPECT_EQ(first[1].starts, 2);
+  EXPECT_EQ(a->s().event_current, 0);
 }
 
 }  // namespace

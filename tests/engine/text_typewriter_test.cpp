@@ -393,3 +393,20 @@ TEST_F(TextWorld, TypesettingWritesAFreshRow) {
 }
 
 }  // namespace
+
+TEST_F(TextWorld, TheAutoTypeHasOneRuleOnlyZeroIsTimed) {
+  // A save or a direct write can leave any value; every reader must agree on it.
+  struct Case {
+    double type;
+    bool timed;
+  };
+  for (const Case c : {Case{0, true}, Case{1, false}, Case{0.5, false}, Case{2, false}, Case{-3, false}}) {
+    SCOPED_TRACE(c.type);
+    orvik::ov_text_auto = 1;
+    orvik::ov_text_auto_pause_indefinite = c.type;
+    EXPECT_EQ(orvik::sys_auto_timed(), c.timed);
+    typeset("ab[pause=-1]cdefghijklmnopqrstuvwxyz", 600);
+    pass(2);
+    EXPECT_EQ(text_pause(), !c.timed);  // a timed wait has turned into a pause
+  }
+}

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "demo_support.hpp"
 #include "demo/demo_classic.hpp"
 #include "engine/orvik.hpp"
 #include "platform/audio/audio.hpp"
@@ -26,16 +27,7 @@ namespace vk = platform::vk;
 class DemoClassic : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::HarnessOptions o;
-    o.window_width = 1920;
-    o.window_height = 1080;
-    o.asset_root = ORVIK_TEST_ASSETS;
-    platform::log_set_quiet(true);
-    harness_ = std::make_unique<platform::Harness>(o);
-    platform::audio::sounds_load();
-    platform::log_set_quiet(false);
-    platform::set_dialogs_headless(true);
-    sys_orvik_config();
+    harness_ = demo_test::make_harness();
     ASSERT_TRUE(harness_->start(demo::register_demo_classic_room()));
     h().run(1);
     ASSERT_NE(obj(), nullptr);

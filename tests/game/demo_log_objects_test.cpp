@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "demo_support.hpp"
 #include "demo/demo_classic.hpp"
 #include "demo/log_objects.hpp"
 #include "engine/backlog/backlog.hpp"
@@ -26,18 +27,7 @@ namespace vk = platform::vk;
 
 class LogObjectsBase : public ::testing::Test {
  public:
-  void boot() {
-    platform::HarnessOptions o;
-    o.window_width = 1920;
-    o.window_height = 1080;
-    o.asset_root = ORVIK_TEST_ASSETS;
-    platform::log_set_quiet(true);
-    harness_ = std::make_unique<platform::Harness>(o);
-    platform::audio::sounds_load();
-    platform::log_set_quiet(false);
-    platform::set_dialogs_headless(true);
-    sys_orvik_config();
-  }
+  void boot() { harness_ = demo_test::make_harness(); }
   void TearDown() override {
     harness_.reset();
     ov_pause = 0;

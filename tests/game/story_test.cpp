@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "engine/core/columns.hpp"
+#include "engine/core/globals.hpp"
 #include "engine/core/lookups.hpp"
+#include "engine/core/save_file.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/core/sequencer.hpp"
 #include "engine/text/text_actions.hpp"
@@ -50,6 +52,15 @@ class Story : public Shell {
       run(1);
     }
     return meta() && state().event_current == event;
+  }
+  // Reads on with Space from the chapter's first line until the story stands at the event.
+  bool continue_to_event(int event) {
+    if (!run_to_event(2)) return false;
+    for (int i = 0; i < 20 && state().event_current < event; ++i) {
+      tap_key(vk::space);
+      run(20);
+    }
+    return state().event_current == event;
   }
   void gui_click(double x, double y) {
     h().move_mouse_gui(x, y);
@@ -246,12 +257,7 @@ TEST_F(Story, ContinueLoadsTheSaveAndReturnsToTheSavedEvent) {
   // display rebuild to make, which must not replace the jump the load asks for.
   platform::gfx::window_set_size(1280, 720);
   ASSERT_TRUE(start(game::room_story));
-  ASSERT_TRUE(run_to_event(2));
-  for (int i = 0; i < 20 && state().event_current < 3; ++i) {
-    tap_key(vk::space);
-    run(20);
-  }
-  ASSERT_EQ(state().event_current, 3);
+  ASSERT_TRUE(continue_to_event(3));
   tap_key(vk::escape);  // saves at event 3
   ASSERT_TRUE(std::filesystem::exists(file("save")));
   tap_key(vk::escape);
@@ -265,6 +271,56 @@ TEST_F(Story, ContinueLoadsTheSaveAndReturnsToTheSavedEvent) {
   EXPECT_NE(meta()->id(), first);
   EXPECT_EQ(game::LoadGameNow, 0);
   EXPECT_TRUE(run_to_event(3, 60));
+}
+
+TEST_F(Story, ContinueResumesInTheChapterThatTheSaveWasWrittenIn) {
+  // The engine save and the settings file are written at different times (the autosave
+  // writes the save alone, a chapter end and game end the settings alone), so they can
+  // disagree; the save's own chapter decides where its index belongs.
+  struct Case {
+    const char* what;
+    double save_chapter;      // the chapter read when the save was written
+    double settings_chapter;  // what the settings file says at Continue
+    bool old_save;            // written before saves kept their chapter
+    double chapter;           // the chapter the story resumes in
+  };
+  const Case cases[] = {
+      {"autosave in chapter two, killed before the settings were written", 2, 1, false, 2},
+      {"chapter one saved, then its end wrote chapter two to the settings", 1, 2, false, 1},
+      {"an old save without a chapter goes by the settings file", 2, 2, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game::debugChapter = c.save_chapter;
+    ASSERT_TRUE(start(game::room_story));
+    ASSERT_TRUE(continue_to_event(3));
+    if (c.old_save) {
+      orvik::SelfScope scope(meta());
+      orvik::ov_save_chapter = -1;
+      ASSERT_EQ(orvik::orvik_file_save("save"), 1);
+    } else {
+      meta()->alarm[7] = 1;  // the autosave
+      run(1);
+    }
+    game::debugChapter = c.settings_chapter;
+    ASSERT_TRUE(game::scr_ini_save());
+
+    // Continue from the menu: the chapter of the settings file, then the load at Step 30.
+    game::settings_defaults();
+    game::scr_ini_load();
+    ASSERT_EQ(game::debugChapter, c.settings_chapter);
+    game::LoadGameNow = 1;
+    game::goto_room(game::room_story);
+    run(32);
+    ASSERT_TRUE(run_to_event(3, 60));
+    EXPECT_EQ(game::debugChapter, c.chapter);
+    // Chapter n numbers 2 + its events and every later chapter's (n events each).
+    EXPECT_EQ(state().event_count, c.chapter == 1 ? 2 + 1 + 2 + 3 : 2 + 2 + 3);
+    h().reset();
+    game::LoadGameNow = 0;
+    std::filesystem::remove(file("save"));
+    std::filesystem::remove(file("options.ini"));
+  }
 }
 
 TEST_F(Story, AutosaveWritesTheEngineSaveAloneAndRepeats) {

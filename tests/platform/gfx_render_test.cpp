@@ -395,6 +395,31 @@ TEST_F(Render, SurfaceResizeClearsAndKeepsTheHandle) {
   platform::log_set_quiet(false);
 }
 
+// Surfaces that are made, resized, copied between and freed without ever being drawn cost
+// the GPU nothing, and read as a new surface does; the first draw makes the framebuffer.
+TEST_F(Render, SurfacesGetTheirFramebufferWhenFirstNeeded) {
+  const int before = surface_storage_count();
+  int a = surface_create(64, 32), b = surface_create(16, 16);
+  surface_resize(b, 64, 32);
+  surface_copy(b, 0, 0, a);
+  surface_clear(a, c_black, 0);
+  EXPECT_EQ(surface_storage_count(), before);
+  EXPECT_EQ(surface_get_width(b), 64);
+  EXPECT_PIXEL(b, 3, 3, 0, 0, 0, 0);
+  ASSERT_EQ(surface_read_pixels(a, 0, 0, 64, 32).size(), 64u * 32u * 4u);
+
+  ASSERT_TRUE(surface_set_target(a));
+  draw_rectangle_colour(0, 0, 64, 32, c_red, c_red, c_red, c_red, false);
+  surface_reset_target();
+  EXPECT_EQ(surface_storage_count(), before + 1);
+  surface_copy(b, 0, 0, a);  // a drawn source gives the destination its framebuffer
+  EXPECT_EQ(surface_storage_count(), before + 2);
+  EXPECT_PIXEL(b, 10, 10, 255, 0, 0, 255);
+  surface_free(a);
+  surface_free(b);
+  EXPECT_EQ(surface_storage_count(), before);
+}
+
 TEST_F(Render, TrianglesTakeVertexColoursAndTextureCoordinates) {
   int tex = canvas(2, 2);
   surface_set_target(tex);

@@ -52,6 +52,13 @@ void drop_rows(ScriptState& s) {
 void discard_block(ScriptState& s) {
   s.event_exit = 0;
   sys_action_skip(1);
+  sys_option_discard(s);
+}
+
+}  // namespace
+
+void sys_option_discard(ScriptState& s) {
+  if (rows(s.ds_option) == 0 && s.option_count == 0 && s.option_pause <= 0) return;  // none shown
   s.option_count = 0;
   s.option_current = 0;
   s.option_exit = 1;
@@ -65,6 +72,8 @@ void discard_block(ScriptState& s) {
   s.option_y = 0;
   drop_rows(s);
 }
+
+namespace {
 
 // A skip to the first unread event stops at the first block after the event it started in.
 void stop_read_skip_here(ScriptState& s) {
@@ -187,18 +196,21 @@ bool orvik_option(const Value& block, double x, double y, double entry_delay, do
     // A finished block stays finished: it neither holds nor restarts its timers.
     return false;
   }
-  if (ov_pause == 1 || lang_differs(lang)) return false;
+  if (lang_differs(lang)) return false;
   if (sys_event_skip() == 1) {
     discard_block(*s);
     sys_action_term();
     return false;
   }
+  // The hold holds on paused Steps too: the actions after the block must not start while
+  // the choice is open (a code action would read no choice and lose its branch).
   if (rows(s->ds_option) > 0 || s->option_pause > 0) {
     sys_action_skip(0);
     s->event_exit = 1;
     s->option_x = x;
     s->option_y = y;
   }
+  if (ov_pause == 1) return false;
   if (is_none(s->option_result)) {
     if (s->option_pause > exit_delay) {
       s->option_pause -= s->time_frame;

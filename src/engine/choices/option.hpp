@@ -27,6 +27,12 @@ bool orvik_option(const platform::Value& block, double x, double y, double entry
 // The gate of every option call: 0 nothing, 1 create the row now, -1 update it.
 int sys_option_init();
 
+struct ScriptState;
+// Discards a shown block at once (a jump moves away from it): its rows go, nothing is
+// chosen or kept, and the option count no longer holds the event. A block that has ended
+// is left as it is, with its choice.
+void sys_option_discard(ScriptState& s);
+
 // The choice, -1 while a block runs or a jump is executed. A text argument (or the first of
 // two) names a block whose stored choice is returned; the last argument, when a number, is
 // the clear flag: 0 keeps `option_result`, anything else (or none) forgets it.

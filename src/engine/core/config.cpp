@@ -81,6 +81,7 @@ void sys_orvik_config() {
   ov_room_object = -1;
   ov_room_event = -1;
   ov_room_event_perform = 1;
+  ov_save_chapter = -1;
 
   ov_text_auto = 0;
   ov_text_auto_pause = 0;

@@ -69,7 +69,9 @@ void prune_progress() {
   auto& map = progress_map();
   if (map.size() < limit) return;
   std::erase_if(map, [](const auto& entry) {
-    return platform::grid_find_row(entry.second.table, entry.first.row_id) < 0;
+    // The table itself may have gone with a room change or a replay.
+    return !platform::grid_exists(entry.second.table) ||
+           platform::grid_find_row(entry.second.table, entry.first.row_id) < 0;
   });
   limit = std::max<std::size_t>(1024, map.size() * 2);
 }

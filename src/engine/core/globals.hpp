@@ -63,6 +63,18 @@ inline double ov_text_auto_pause = 0;
 inline double ov_text_auto_current = 0;
 inline double ov_text_auto_pause_indefinite = 0;
 
+// The one reading of the auto type: 0 is timed (in auto mode a wait for a continue becomes
+// a timed pause), any other value indefinite. True while such waits become timed.
+inline bool sys_auto_timed() {
+  return ov_text_auto == 1 && ov_text_auto_pause_indefinite == 0;
+}
+
+// ---- save files ----
+// The story's chapter, written into the save record beside the event index so that a load
+// cannot pair the index with another chapter; -1: none. A load sets it from the save (-1
+// when the save holds none).
+inline double ov_save_chapter = -1;
+
 // ---- text defaults ----
 inline double ov_lineheight_text = 1.5;
 inline double ov_lineheight_label = 1.5;

@@ -65,6 +65,8 @@ void orvik_object_init() {
   }
 
   static_cast<ScriptVars&>(*s) = ScriptVars{};
+  // Slots of an event that ran before a clear would complete the next event's actions.
+  s->seq.slots.reset();
   s->mouse_hover = 0;
   s->mouse_hover_enable = 1;
   s->mouse_hover_check = 0;

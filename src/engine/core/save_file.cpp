@@ -1,6 +1,8 @@
 #include "engine/core/save_file.hpp"
 
+#include <array>
 #include <cctype>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -72,6 +74,7 @@ platform::Handle build_record(platform::Instance& inst, bool plain) {
   put("lang_text", ov_lang_text);
   put("lang_audio", ov_lang_audio);
   put("auto_type", ov_text_auto_pause_indefinite);
+  if (ov_save_chapter != -1) put("chapter", ov_save_chapter);
   put("options", map_text(ds_option_result));
   put("read", map_text(ds_read));
   put("style", map_text(ds_style));
@@ -88,8 +91,21 @@ struct Record {
   double lineheight_text = 1.5, lineheight_label = 1.5;
   platform::Value lang_text = "-1", lang_audio = "-1";
   double auto_type = 0;
+  double chapter = -1;  // -1: the save names no chapter (written before it kept one)
   std::string options = "0", read = "0", style = "0";
 };
+
+// The keys read as numbers that a load applies, with where each goes in the record.
+std::array<std::pair<const char*, double*>, 8> number_keys(Record& r) {
+  return {{{"room", &r.room},
+           {"event", &r.event},
+           {"halign_text", &r.halign_text},
+           {"halign_label", &r.halign_label},
+           {"lineheight_text", &r.lineheight_text},
+           {"lineheight_label", &r.lineheight_label},
+           {"auto_type", &r.auto_type},
+           {"chapter", &r.chapter}}};
+}
 
 bool map_text_valid(const std::string& text) {
   if (text == "0") return true;
@@ -116,10 +132,12 @@ bool finish_check(const Record& r) {
 
 std::optional<Record> record_from_map(platform::Handle m) {
   Record r = defaults();
+  // A number key that is present must hold a finite number: NaN would pass every range
+  // check and land the load on event 0 or make texts 1 px high.
   auto num = [&](const char* key, double& out) {
     platform::Value v = platform::map_find(m, platform::Value(key));
-    if (v.is_number()) out = v.number();
-    return v.is_undefined() || v.is_number();
+    if (v.is_number() && std::isfinite(v.number())) out = v.number();
+    return v.is_undefined() || (v.is_number() && std::isfinite(v.number()));
   };
   auto text = [&](const char* key, std::string& out) {
     platform::Value v = platform::map_find(m, platform::Value(key));
@@ -134,44 +152,47 @@ std::optional<Record> record_from_map(platform::Handle m) {
     object = ov.number();
   }
   r.object = to_index(object);
-  bool room_ok = num("room", r.room);
+  bool numbers_ok = true;
+  for (auto [key, out] : number_keys(r)) {
+    numbers_ok = num(key, *out) && numbers_ok;
+  }
   num("x", r.x);
   num("y", r.y);
-  bool event_ok = num("event", r.event);
-  num("halign_text", r.halign_text);
-  num("halign_label", r.halign_label);
-  num("lineheight_text", r.lineheight_text);
-  num("lineheight_label", r.lineheight_label);
-  num("auto_type", r.auto_type);
   for (auto [key, out] : {std::pair{"lang_text", &r.lang_text}, std::pair{"lang_audio", &r.lang_audio}}) {
     platform::Value v = platform::map_find(m, platform::Value(key));
     if (!v.is_undefined()) *out = v;
   }
   bool maps_ok = text("options", r.options) && text("read", r.read) && text("style", r.style);
-  if (!room_ok || !event_ok || !maps_ok || !finish_check(r)) return std::nullopt;
+  if (!numbers_ok || !maps_ok || !finish_check(r)) return std::nullopt;
   return r;
 }
 
 std::optional<Record> record_from_plain(const platform::IniFile& ini) {
   Record r = defaults();
-  // The room and the event decide where the load goes: a value that is no number refuses
-  // the file instead of falling back.
-  auto strict = [&](const char* key, double& out) {
-    if (!ini.key_exists(section, key)) return true;
-    return platform::text_to_number(ini.read_string(section, key, ""), out);
+  // A number key that is present must read as a finite number, or the file is refused
+  // instead of falling back: the event decides where the load goes, and a NaN line height
+  // or alignment would be taken as it is.
+  auto finite = [&](const char* key, double& out) {
+    double v = 0;
+    if (!platform::text_to_number(ini.read_string(section, key, ""), v) || !std::isfinite(v)) return false;
+    out = v;
+    return true;
   };
-  if (!strict("room", r.room) || !strict("event", r.event)) return std::nullopt;
+  auto strict = [&](const char* key, double& out) {
+    return !ini.key_exists(section, key) || finite(key, out);
+  };
+  bool numbers_ok = true;
+  for (auto [key, out] : number_keys(r)) {
+    numbers_ok = strict(key, *out) && numbers_ok;
+  }
+  if (!numbers_ok) return std::nullopt;
   std::string object = ini.read_string(section, "object", platform::object_get_name(r.object));
   r.object = platform::object_find(object);
-  r.x = ini.read_real(section, "x", r.x);
-  r.y = ini.read_real(section, "y", r.y);
-  r.halign_text = ini.read_real(section, "halign_text", 0);
-  r.halign_label = ini.read_real(section, "halign_label", 0);
-  r.lineheight_text = ini.read_real(section, "lineheight_text", 1.5);
-  r.lineheight_label = ini.read_real(section, "lineheight_label", 1.5);
+  // Not applied by a load: a bad position keeps the default.
+  finite("x", r.x);
+  finite("y", r.y);
   r.lang_text = ini.read_string(section, "lang_text", "-1");
   r.lang_audio = ini.read_string(section, "lang_audio", "-1");
-  r.auto_type = ini.read_real(section, "auto_type", 0);
   r.options = ini.read_string(section, "options", "0");
   r.read = ini.read_string(section, "read", "0");
   r.style = ini.read_string(section, "style", "0");
@@ -183,7 +204,9 @@ std::optional<Record> record_from_plain(const platform::IniFile& ini) {
 std::optional<Record> read_file(std::string_view file) {
   if (!platform::file_exists(file)) return std::nullopt;
   platform::IniFile ini = platform::IniFile::open(file);
-  if (!ini.is_open()) return std::nullopt;
+  // Without its section the file is no save (an empty or cut file, the settings file): a
+  // load of it would restart the caller's story at event 0 with defaults.
+  if (!ini.is_open() || !ini.section_exists(section)) return std::nullopt;
   if (ini.key_exists(section, "data")) {
     TempMap m;
     if (!platform::map_read(m.get(), ini.read_string(section, "data", ""))) return std::nullopt;
@@ -222,6 +245,7 @@ platform::Handle record_to_map(const Record& r) {
   put("lang_text", r.lang_text);
   put("lang_audio", r.lang_audio);
   put("auto_type", r.auto_type);
+  if (r.chapter != -1) put("chapter", r.chapter);
   put("options", r.options);
   put("read", r.read);
   put("style", r.style);
@@ -286,6 +310,7 @@ int orvik_file_load(std::string_view file) {
   ov_lineheight_text = r->lineheight_text;
   ov_lineheight_label = r->lineheight_label;
   ov_text_auto_pause_indefinite = r->auto_type;
+  ov_save_chapter = r->chapter;
   restore_map(ds_option_result, r->options);
   restore_map(ds_style, r->style);
   ov_lang_text = sys_lang_from_save(r->lang_text);

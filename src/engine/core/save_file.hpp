@@ -3,7 +3,8 @@
 // section "engine". The map form (the default) holds one key, "data", with the whole save
 // record serialised to text; the plain form holds one key per value. Loading goes to the
 // saved room and lets the saved object jump to the saved event, replaying the events
-// before it.
+// before it. A game that numbers its events per chapter sets ov_save_chapter; the record
+// then keeps the chapter beside the event index (key "chapter"), and a load hands it back.
 //
 // File names are confined to the save folder: a name that could reach outside it is refused
 // (nothing is written or read).

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/choices/option.hpp"
 #include "engine/console/console.hpp"
 #include "engine/core/config.hpp"
 #include "engine/core/jumps.hpp"
@@ -89,6 +90,9 @@ bool window_check(ScriptState& s) {
 
 // ---- executing a request ----
 void start_jump(platform::Instance& me, ScriptState& s) {
+  // Any jump moves away from a shown choice; left, its option count would hold the target
+  // event for ever.
+  sys_option_discard(s);
   if (s.event_skip <= s.event_current) {
     if (s.event_skip_perform == 1) {
       std::vector<std::vector<platform::Value>> kept = take_looping_audio_rows(s);
@@ -122,6 +126,9 @@ void start_jump(platform::Instance& me, ScriptState& s) {
     s.event_current = s.event_skip - 1;
     reset_action_state(s);
     s.action_pause = 0;
+    // The target starts anew: its first-Step set-up must run also when no event before it
+    // is passed in skip mode (a jump to event 0 from event 0).
+    s.event_previous = -1;
   }
   finish_jump_start(s);
 }
@@ -225,9 +232,18 @@ void orvik_event_set_target() {
 
   if (s.event_count > 0) {
     if (s.event_skip_read == 1) {
-      ov_event_skip_read = 1;
-      s.event_skip_id = s.event_count;
       s.event_skip_read = 0;
+      if (s.event_current < s.event_count - 1) {
+        ov_event_skip_read = 1;
+        s.event_skip_id = s.event_count;
+      } else if (s.event_current < s.event_count) {
+        // At the last event nothing lies ahead: it is finished where it stands. A jump
+        // would replay from event 0 and stop at the first choice, taking the reader back.
+        s.action_skip = 1;
+        s.event_previous = s.event_current;
+        s.event_noskip = 0;
+        s.event_pause = 0;
+      }
     }
     if (s.event_skip_label != platform::Value(-1) && s.event_label &&
         static_cast<int>(s.event_label->size()) == s.event_count) {
@@ -283,7 +299,9 @@ bool orvik_event_args(std::initializer_list<platform::Value> args) {
   }
 
   if (s.event_skip >= 0) {
-    if (ov_event_skip_read == 1) {
+    // A skip to the first unread event only looks ahead: stopping at an unread event behind
+    // the current one would take the reader back.
+    if (ov_event_skip_read == 1 && index > s.event_current) {
       std::string key = sys_read_key(object_name_of(*me), index);
       if (!read_mark_exists(key)) {
         s.event_skip = index;
@@ -330,12 +348,16 @@ bool orvik_event_args(std::initializer_list<platform::Value> args) {
     s.event_pause = 0;
     s.action_skip = 0;
     s.text_continue = 0;
+    // A wait mark that the story left behind (a jump, a skip, auto mode past a trailing
+    // wait) must not hold this event's line.
+    s.text_pause = 0;
     write_read_mark(sys_read_key(object_name_of(*me), index));
     bool first_number = true;
     for (const platform::Value& a : args) {
       if (!a.is_number()) continue;
       if (first_number) {
-        s.event_pause = a.number();
+        // NaN would never count down nor wait for a continue: it holds the event for ever.
+        s.event_pause = std::isnan(a.number()) ? 0 : a.number();
         first_number = false;
       } else {
         s.event_noskip = a.number();
@@ -352,8 +374,7 @@ bool orvik_event_args(std::initializer_list<platform::Value> args) {
   }
 
   if (s.event_pause != 0) {
-    if (ov_text_auto == 1 && ov_text_auto_pause_indefinite == 0 && s.event_pause < 0)
-      s.event_pause = -s.event_pause;
+    if (sys_auto_timed() && s.event_pause < 0) s.event_pause = -s.event_pause;
     if (s.action_skip == 0) {
       if (s.event_pause > 0 && ov_pause == 0) s.event_pause = std::max(0.0, s.event_pause - s.time_frame);
     } else {

@@ -83,11 +83,8 @@ void script_set_forced_vox(double sound) {
 bool engine_paused() {
   return ov_pause != 0;
 }
-bool engine_auto() {
-  return ov_text_auto == 1;
-}
-bool engine_auto_indefinite() {
-  return ov_text_auto_pause_indefinite == 1;
+bool engine_auto_timed() {
+  return sys_auto_timed();
 }
 double engine_vol_vox() {
   return ov_vol_vox;

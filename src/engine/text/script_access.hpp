@@ -34,8 +34,7 @@ void script_set_forced_vox(double sound);
 
 // Engine globals.
 bool engine_paused();                 // ov_pause
-bool engine_auto();                   // ov_text_auto
-bool engine_auto_indefinite();        // ov_text_auto_pause_indefinite
+bool engine_auto_timed();             // auto mode on with the timed auto type
 double engine_vol_vox();              // ov_vol_vox
 platform::Handle engine_style_map();  // ds_style, made when missing
 

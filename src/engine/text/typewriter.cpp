@@ -237,7 +237,7 @@ void sys_text_perform(Handle table, int row_index) {
         row.clock = 0;
         sys_anim_speech(row.speaker, 0, orvik_type_text);
         vox.drop();
-        if (!text::engine_auto_indefinite() && text::engine_auto()) {
+        if (text::engine_auto_timed()) {
           row.pause_length = -row.pause_length;
           text::script_set_text_pause(false);
         }

@@ -1,4 +1,9 @@
 // Surfaces: framebuffers with a colour texture, the target stack and read-back.
+//
+// A surface's framebuffer is made when the surface is first drawn into, drawn, cleared or
+// copied from with something in it: until then it is only its size, and its pixels are the
+// transparent black of a new surface. A fast-forward that creates, resizes, copies and
+// frees the images of rows nobody will see so costs the GPU nothing.
 #include "platform/gfx/surfaces.hpp"
 
 #include <stb/stb_image_write.h>
@@ -17,7 +22,7 @@ struct SurfaceRec {
   bool alive = false;   // handed out and not freed
   bool exists = false;  // alive and not lost
   int width = 0, height = 0;
-  Fbo fbo;
+  Fbo fbo;  // no framebuffer yet while it has never been needed
 };
 
 std::vector<SurfaceRec> pool(1);  // handle 0 is never given out
@@ -39,6 +44,29 @@ SurfaceRec* find_existing(int s) {
 bool make_storage(SurfaceRec& r) {
   if (!gl()) return true;
   return fbo_create(r.fbo, r.width, r.height);
+}
+
+bool has_storage(const SurfaceRec& r) {
+  return r.fbo.fbo != 0;
+}
+
+// Makes the framebuffer of a surface that has none yet. A GPU that refuses it loses the
+// surface, as a context reset would, so its owner makes it again.
+bool ensure_storage(SurfaceRec& r) {
+  if (!gl() || has_storage(r)) return true;
+  if (fbo_create(r.fbo, r.width, r.height)) return true;
+  log_error_once("a surface of " + std::to_string(r.width) + " x " + std::to_string(r.height) +
+                 " could not be made on the GPU");
+  r.exists = false;
+  return false;
+}
+
+// Drops the framebuffer (contents become transparent); the storage is made again on use.
+void drop_storage(SurfaceRec& r) {
+  if (gl() && has_storage(r)) {
+    flush();
+    fbo_destroy(r.fbo);
+  }
 }
 
 // Keeps pushed targets of a surface pointing at its current framebuffer (after a resize),
@@ -113,7 +141,8 @@ bool fbo_read(const Fbo& f, int x, int y, int width, int height, std::uint8_t* o
 
 const Fbo* surface_fbo(int surface) {
   SurfaceRec* r = find_existing(surface);
-  return r ? &r->fbo : nullptr;
+  if (!r || !ensure_storage(*r)) return nullptr;
+  return &r->fbo;
 }
 
 int application_surface_ensure(int width, int height) {
@@ -164,14 +193,9 @@ int surface_create(int width, int height) {
   }
   SurfaceRec r;
   r.alive = true;
+  r.exists = true;
   r.width = width;
   r.height = height;
-  if (!detail::make_storage(r)) {
-    log_error("surface_create: the GPU refused a surface of " + std::to_string(width) + " x " +
-              std::to_string(height));
-    return -1;
-  }
-  r.exists = true;
   pool.push_back(r);
   return static_cast<int>(pool.size()) - 1;
 }
@@ -180,8 +204,7 @@ void surface_free(int surface) {
   SurfaceRec* r = find(surface);
   if (!r) return;
   if (surface == detail::app_surface) return;  // owned by the device
-  detail::flush();
-  if (detail::gl()) detail::fbo_destroy(r->fbo);
+  detail::drop_storage(*r);
   r->alive = false;
   r->exists = false;
   detail::retarget(surface);
@@ -205,16 +228,23 @@ void surface_resize(int surface, int width, int height) {
   if (!r || width < 1 || height < 1 || width > detail::max_surface_size || height > detail::max_surface_size)
     return;
   if (r->width == width && r->height == height) return;
-  detail::flush();
+  bool targeted = detail::current_target().surface == surface ||
+                  std::any_of(detail::stack.begin(), detail::stack.end(),
+                              [&](const detail::Target& t) { return t.surface == surface; });
+  detail::drop_storage(*r);
   r->width = width;
   r->height = height;
-  r->exists = detail::make_storage(*r);
+  // A pushed target keeps drawing into the surface at its new size.
+  if (targeted) detail::ensure_storage(*r);
   detail::retarget(surface);
 }
 
 void surface_clear(int surface, int colour, double alpha) {
   SurfaceRec* r = find_existing(surface);
   if (!r || !detail::gl()) return;
+  // Clearing a surface that was never drawn to transparent changes nothing.
+  if (!detail::has_storage(*r) && alpha <= 0 && colour == 0) return;
+  if (!detail::ensure_storage(*r)) return;
   detail::flush();
   glBindFramebuffer(GL_FRAMEBUFFER, r->fbo.fbo);
   alpha = std::clamp(alpha, 0.0, 1.0);
@@ -227,7 +257,7 @@ void surface_clear(int surface, int colour, double alpha) {
 
 bool surface_set_target(int surface) {
   SurfaceRec* r = find_existing(surface);
-  if (!r) return false;
+  if (!r || !detail::ensure_storage(*r)) return false;
   detail::stack.push_back(detail::current_target());
   detail::set_target(detail::target_for(r->fbo.fbo, r->width, r->height, surface));
   return true;
@@ -282,6 +312,9 @@ void surface_copy_part(int dst, int x, int y, int src, int left, int top, int wi
   width = std::min({width, s->width - left, d->width - x});
   height = std::min({height, s->height - top, d->height - y});
   if (width <= 0 || height <= 0) return;
+  // Nothing drawn into either: the destination stays as transparent as the source.
+  if (!detail::has_storage(*s) && !detail::has_storage(*d)) return;
+  if (!detail::ensure_storage(*s) || !detail::ensure_storage(*d)) return;
   detail::flush();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s->fbo.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d->fbo.fbo);
@@ -293,7 +326,7 @@ void surface_copy_part(int dst, int x, int y, int src, int left, int top, int wi
 Texture surface_get_texture(int surface) {
   SurfaceRec* r = find_existing(surface);
   Texture t;
-  if (!r) return t;
+  if (!r || !detail::ensure_storage(*r)) return t;
   t.id = r->fbo.texture;
   t.texture_width = t.width = r->width;
   t.texture_height = t.height = r->height;
@@ -312,7 +345,7 @@ int application_surface() {
 Pixel surface_read_pixel(int surface, int x, int y) {
   Pixel p;
   SurfaceRec* r = find_existing(surface);
-  if (!r) return p;
+  if (!r || !detail::has_storage(*r)) return p;  // never drawn: transparent
   std::uint8_t rgba[4];
   if (detail::fbo_read(r->fbo, x, y, 1, 1, rgba)) p = {rgba[0], rgba[1], rgba[2], rgba[3]};
   return p;
@@ -322,6 +355,12 @@ std::vector<std::uint8_t> surface_read_pixels(int surface, int x, int y, int wid
   std::vector<std::uint8_t> out;
   SurfaceRec* r = find_existing(surface);
   if (!r || width <= 0 || height <= 0) return out;
+  if (detail::gl() && !detail::has_storage(*r)) {
+    // Never drawn: transparent, if the part lies inside the surface.
+    if (x >= 0 && y >= 0 && x + width <= r->width && y + height <= r->height)
+      out.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    return out;
+  }
   out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
   if (!detail::fbo_read(r->fbo, x, y, width, height, out.data())) out.clear();
   return out;
@@ -349,6 +388,12 @@ void surface_force_loss_all() {
 int surface_count() {
   return static_cast<int>(
       std::count_if(pool.begin(), pool.end(), [](const SurfaceRec& r) { return r.exists; }));
+}
+
+int surface_storage_count() {
+  return static_cast<int>(std::count_if(pool.begin(), pool.end(), [](const SurfaceRec& r) {
+    return r.exists && detail::has_storage(r);
+  }));
 }
 
 }  // namespace platform::gfx

@@ -58,5 +58,7 @@ bool surface_save_png(int surface, const std::string& path);
 // surface is made again by the next frame).
 void surface_force_loss_all();
 int surface_count();  // surfaces that exist now
+// Surfaces that hold a framebuffer now; the others have never been needed on the GPU.
+int surface_storage_count();
 
 }  // namespace platform::gfx
