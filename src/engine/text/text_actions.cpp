@@ -180,7 +180,11 @@ int setup_replace(EntityAction& a, const TextArgs& c) {
   Handle t = a.table();
   int row = entity_target_row(a, 0);
   sys_anim_speech(grid_get(t, tc::speaker, row), 0, orvik_type_text, 0);
-  text::set_aside_image(t, row);
+  // A row passed by a jump is never seen: its image is not kept for a cross-fade.
+  if (sys_event_skip() == 1)
+    entity_free_surface_cell(t, col::surf, row);
+  else
+    text::set_aside_image(t, row);
   entity_free_surface_cell(t, col::def_surf, row);
   text::free_grid_cell(t, tc::link_grid, row);
   text::free_list_cell(t, tc::line_widths, row);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/numbers.hpp"
 #include "engine/text/font_names.hpp"
@@ -36,11 +37,11 @@ bool text_speaker_prefix(std::string_view source, std::string& speaker) {
 namespace text {
 namespace {
 
-// The next word after a space at index `space`, as wrapping measures it: up to the next space
-// or line break, tags removed, the caret of "^[" dropped. False when a tag in it is cut by a
-// blank (no "]" before the word ends): then no wrap is decided at this space.
-bool next_word(const Codepoints& raw, std::size_t space, std::string& word) {
-  word.clear();
+// The width of the next word after a space at index `space`, as wrapping measures it: up to
+// the next space or line break, tags removed, the caret of "^[" dropped. Empty when a tag in
+// it is cut by a blank (no "]" before the word ends): then no wrap is decided at this space.
+// Widths add up glyph by glyph, so the word is measured without being built.
+std::optional<double> next_word_width(TextServices& sv, int font, const Codepoints& raw, std::size_t space) {
   std::size_t end = raw.size();
   for (std::size_t k = space + 1; k < raw.size(); ++k) {
     if (raw[k] == U' ' || is_line_break(raw, k)) {
@@ -48,17 +49,18 @@ bool next_word(const Codepoints& raw, std::size_t space, std::string& word) {
       break;
     }
   }
+  double width = 0;
   for (std::size_t k = space + 1; k < end; ++k) {
     if (is_tag_start(raw, k)) {
       std::size_t close = raw.find(U']', k + 1);
-      if (close == Codepoints::npos || close >= end) return false;
+      if (close == Codepoints::npos || close >= end) return std::nullopt;
       k = close;
       continue;
     }
     if (is_escape_caret(raw, k)) continue;
-    word += utf8_encode(raw[k]);
+    width += sv.glyph_width(font, raw[k]);
   }
-  return true;
+  return width;
 }
 
 }  // namespace
@@ -89,7 +91,6 @@ Layout typeset_layout(const Codepoints& raw, const LayoutParams& p) {
   double pen_x = 0, pen_y = 0, widest = 0, limit = p.linebreak;
   std::size_t line = 0, inserted = 0, last_start = 0;
   out.wrapped = raw;
-  std::string word;
 
   for (std::size_t i = 0; i < raw.size(); ++i) {
     last_start = i;
@@ -127,14 +128,15 @@ Layout typeset_layout(const Codepoints& raw, const LayoutParams& p) {
     }
     if (is_escape_caret(raw, i)) continue;
 
-    double gw = sv.text_width(font, utf8_encode(c));
+    double gw = sv.glyph_width(font, c);
     pen_x += gw;
     widest = std::max(widest, pen_x);
     if (pen_x > limit) limit = pen_x + gw;
     if (c != U' ') continue;
 
-    if (!next_word(raw, i, word)) continue;
-    if (pen_x + sv.text_width(font, word) > p.linebreak) {
+    std::optional<double> word = next_word_width(sv, font, raw, i);
+    if (!word) continue;
+    if (pen_x + *word > p.linebreak) {
       set_width(line, pen_x);
       ++line;
       out.wrapped.insert(i + inserted + 1, U"\\n");
@@ -145,7 +147,7 @@ Layout typeset_layout(const Codepoints& raw, const LayoutParams& p) {
   }
   set_width(line, pen_x);
 
-  double last_width = raw.empty() ? 0.0 : sv.text_width(font, utf8_encode(raw[last_start]));
+  double last_width = raw.empty() ? 0.0 : sv.glyph_width(font, raw[last_start]);
   out.width = std::min(widest + last_width, limit);
   out.glyph_height = height_w(font);
   out.height = pen_y + out.glyph_height;
