@@ -80,10 +80,15 @@ void take_surface_size(Handle t, int row) {
 }
 
 void typeset_with_colour(Handle t, int row, std::string_view text, const Value& name, double halign,
-                         double linebreak, double lineheight, double font, double colour, double speed) {
+                         double linebreak, double lineheight, double font, double colour, double speed,
+                         bool defer) {
   double edge = colour < 0 ? colour : -4;
-  sys_text_init(t, row, text, name, halign, linebreak, lineheight, font, colour, colour, colour, colour, edge,
-                edge, speed);
+  if (defer)
+    sys_text_defer(t, row, text, name, halign, linebreak, lineheight, font, colour, colour, colour, colour, edge,
+                   edge, speed);
+  else
+    sys_text_init(t, row, text, name, halign, linebreak, lineheight, font, colour, colour, colour, colour, edge,
+                  edge, speed);
 }
 
 bool action_completed(int action) {
@@ -180,8 +185,10 @@ int setup_replace(EntityAction& a, const TextArgs& c) {
   Handle t = a.table();
   int row = entity_target_row(a, 0);
   sys_anim_speech(grid_get(t, tc::speaker, row), 0, orvik_type_text, 0);
-  // A row passed by a jump is never seen: its image is not kept for a cross-fade.
-  if (sys_event_skip() == 1)
+  // A row passed by a jump is never seen: its image is not kept for a cross-fade, and its
+  // layout waits for the first draw, which a later replace of the row forestalls.
+  const bool passed = sys_event_skip() == 1;
+  if (passed)
     entity_free_surface_cell(t, col::surf, row);
   else
     text::set_aside_image(t, row);
@@ -194,7 +201,7 @@ int setup_replace(EntityAction& a, const TextArgs& c) {
   Value speaker = choose_speaker(c, t, row);
   double linebreak = c.form == Form::replace_ext ? c.linebreak : num(t, tc::linebreak, row);
   text::typeset_with_colour(t, row, c.text, speaker, num(t, tc::halign, row), linebreak,
-                            num(t, tc::lineheight, row), c.font, c.colour, num(t, tc::char_speed, row));
+                            num(t, tc::lineheight, row), c.font, c.colour, num(t, tc::char_speed, row), passed);
   grid_set(t, tc::speaker, row, speaker);
   text::take_surface_size(t, row);
   entity_replace_start(a, c.form == Form::replace_ext, c.duration);

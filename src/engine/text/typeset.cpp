@@ -191,9 +191,13 @@ double sys_text_get_xoffset(platform::Handle table, int row) {
   return text::line_offset(table, row, wrapped, num(table, text::tc::char_index, row));
 }
 
-int sys_text_init(platform::Handle table, int row, std::string_view source, const platform::Value& name,
-                  double halign, double linebreak, double lineheight, double font, double col1, double col2,
-                  double col3, double col4, double shadow, double outline, double speed) {
+namespace {
+
+// Typesets the row; with `lay_out` false only the style, the source and the settings are
+// stored, and the row is left without an image and with a count of -1 (see sys_text_defer).
+int typeset_row(platform::Handle table, int row, std::string_view source, const platform::Value& name,
+                double halign, double linebreak, double lineheight, double font, double col1, double col2,
+                double col3, double col4, double shadow, double outline, double speed, bool lay_out) {
   using platform::grid_set;
   namespace tc = text::tc;
   if (!platform::grid_exists(table) || row < 0 || row >= platform::grid_height(table)) return -1;
@@ -204,27 +208,31 @@ int sys_text_init(platform::Handle table, int row, std::string_view source, cons
   lineheight = std::isfinite(lineheight) ? std::clamp(lineheight, -text::max_lineheight, text::max_lineheight) : 1.0;
   std::string raw = text_raw_from_source(source);
   TextStyle style = sys_text_style_init(table, row, name, font, col1, col2, col3, col4, shadow, outline);
-  text::LayoutParams params;
-  params.text_row = is_text;
-  params.linebreak = linebreak;
-  params.lineheight = lineheight;
-  params.style_font = to_index(style.fnt);
-  params.self = text::script_self();
-  text::Layout layout = text::typeset_layout(text::utf8_decode(raw), params);
-
-  // Too large a surface is refused by the device, with a message.
-  int w = std::max(1, to_index(std::ceil(layout.width)));
-  int h = std::max(1, to_index(std::ceil(layout.height)));
-  int surf = text::text_services().surface_create(w, h);
-
+  text::Layout layout;
+  int surf = -1;
   auto widths = to_index(num(table, tc::line_widths, row));
-  if (!platform::list_exists(widths)) widths = platform::list_create();
-  for (std::size_t k = 0; k < layout.line_widths.size(); ++k) {
-    auto at = static_cast<int>(k);
-    if (at < platform::list_size(widths))
-      platform::list_set(widths, at, layout.line_widths[k]);
-    else
-      platform::list_add(widths, layout.line_widths[k]);
+  if (lay_out) {
+    text::LayoutParams params;
+    params.text_row = is_text;
+    params.linebreak = linebreak;
+    params.lineheight = lineheight;
+    params.style_font = to_index(style.fnt);
+    params.self = text::script_self();
+    layout = text::typeset_layout(text::utf8_decode(raw), params);
+
+    // Too large a surface is refused by the device, with a message.
+    int w = std::max(1, to_index(std::ceil(layout.width)));
+    int h = std::max(1, to_index(std::ceil(layout.height)));
+    surf = text::text_services().surface_create(w, h);
+
+    if (!platform::list_exists(widths)) widths = platform::list_create();
+    for (std::size_t k = 0; k < layout.line_widths.size(); ++k) {
+      auto at = static_cast<int>(k);
+      if (at < platform::list_size(widths))
+        platform::list_set(widths, at, layout.line_widths[k]);
+      else
+        platform::list_add(widths, layout.line_widths[k]);
+    }
   }
 
   grid_set(table, tc::glyph_height, row, layout.glyph_height);
@@ -233,7 +241,7 @@ int sys_text_init(platform::Handle table, int row, std::string_view source, cons
   grid_set(table, tc::char_time, row, 0);
   grid_set(table, tc::char_speed, row, speed);
   grid_set(table, tc::char_index, row, 0);
-  grid_set(table, tc::char_count, row, static_cast<double>(layout.wrapped.size()));
+  grid_set(table, tc::char_count, row, lay_out ? static_cast<double>(layout.wrapped.size()) : -1.0);
   grid_set(table, tc::surf, row, surf);
   grid_set(table, tc::text_done, row, 0);
   grid_set(table, tc::char_redraw, row, 0);
@@ -261,6 +269,26 @@ int sys_text_init(platform::Handle table, int row, std::string_view source, cons
     grid_set(table, tc::pause_length, row, 0);
   }
   return surf;
+}
+
+}  // namespace
+
+int sys_text_init(platform::Handle table, int row, std::string_view source, const platform::Value& name,
+                  double halign, double linebreak, double lineheight, double font, double col1, double col2,
+                  double col3, double col4, double shadow, double outline, double speed) {
+  return typeset_row(table, row, source, name, halign, linebreak, lineheight, font, col1, col2, col3, col4,
+                     shadow, outline, speed, true);
+}
+
+void sys_text_defer(platform::Handle table, int row, std::string_view source, const platform::Value& name,
+                    double halign, double linebreak, double lineheight, double font, double col1, double col2,
+                    double col3, double col4, double shadow, double outline, double speed) {
+  typeset_row(table, row, source, name, halign, linebreak, lineheight, font, col1, col2, col3, col4, shadow,
+              outline, speed, false);
+}
+
+bool sys_text_layout_deferred(platform::Handle table, int row) {
+  return num(table, text::tc::char_count, row) < 0;
 }
 
 }  // namespace orvik
