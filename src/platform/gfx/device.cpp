@@ -268,6 +268,7 @@ void frame_begin(int app_width, int app_height) {
   state.app_h = std::max(1, app_height);
   state.composed = false;
   detail::stats_begin_frame();
+  detail::sprites_frame_begin();
   detail::application_surface_ensure(state.app_w, state.app_h);
   target_app_surface();
   draw_clear_alpha(c_black, 1);
