@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "demo/demo_classic.hpp"
+#include "demo/demo_mascot.hpp"
 #include "engine/core/config.hpp"
 #include "game/backlog_check_room.hpp"
 #include "game/chapters.hpp"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
   game::register_choices_check_room();
   game::register_backlog_check_room();
   demo::register_demo_classic_room();
+  demo::register_demo_mascot_room();
   int room = first_room;
   if (!o.room.empty()) {
     room = platform::room_find(o.room);

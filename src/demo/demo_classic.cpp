@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "demo/demo_support.hpp"
 #include "demo/log_objects.hpp"
 #include "engine/orvik.hpp"
 #include "platform/audio/audio.hpp"
@@ -17,25 +18,7 @@ namespace {
 using namespace orvik;
 using platform::Value;
 
-int sprite(const char* name) {
-  return platform::gfx::sprite_find(name);
-}
-int font(const char* name) {
-  return platform::gfx::font_find(name);
-}
-int sound(const char* name) {
-  return platform::audio::sound_find(name);
-}
-
-constexpr double rgb(int r, int g, int b) {
-  return r | (g << 8) | (b << 16);
-}
-constexpr double c_white = rgb(255, 255, 255);
-constexpr double c_black = 0;
-constexpr double c_silver = rgb(192, 192, 192);
 constexpr double c_orange = rgb(255, 160, 64);
-constexpr double c_yellow = rgb(255, 255, 0);
-constexpr double c_cyan = rgb(0, 255, 255);
 constexpr double c_blue = rgb(0, 0, 255);
 constexpr double c_red = rgb(255, 0, 0);
 
@@ -435,13 +418,13 @@ struct ObjDemoClassic : platform::Instance {
       orvik_char_destroy(all, none, 0);
       orvik_scene_destroy(all, none, 0);
     }
-    if (orvik_event(1)) {
-      double w = platform::gfx::sprite_get_width(a.restart);
-      orvik_button_create("restart", "", a.restart, a.restart_hover, a.restart_select, W / 2 - w, H / 2, -1,
-                          a.font_button, c_white, trans_fade, 0.25, 4);
-      orvik_button_create("close", "", a.close, a.close_hover, a.close_select, W / 2 + w, H / 2, -1,
-                          a.font_button, c_white, trans_fade, 0.25, 4);
-    }
+    if (orvik_event(1))
+      create_end_buttons({"restart",
+                          "close",
+                          {a.restart, a.restart_hover, a.restart_select},
+                          {a.close, a.close_hover, a.close_select},
+                          a.font_button},
+                         W, H);
   }
 };
 
@@ -457,13 +440,8 @@ int register_demo_classic_object() {
 }
 
 int register_demo_classic_room() {
-  int obj = register_demo_classic_object();
-  platform::RoomDef room = platform::room_make("rm_demo_classic", 1920, 1080);
-  room.views_enabled = true;
-  room.views[0] = platform::view_make(0, 0, 1920, 1080);
-  room.instances.push_back(platform::RoomInstance{register_log_classic_object(), 0, 0, 0, nullptr});
-  room.instances.push_back(platform::RoomInstance{obj, 0, 0, 0, nullptr});
-  return platform::register_room(std::move(room));
+  return register_demo_room("rm_demo_classic", 1920, 1080, register_log_classic_object(),
+                            register_demo_classic_object());
 }
 
 }  // namespace demo

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/characters/character.hpp"
 #include "engine/choices/input.hpp"
 #include "engine/choices/option.hpp"
 #include "engine/core/code_actions.hpp"
+#include "engine/core/columns.hpp"
 #include "engine/core/config.hpp"
 #include "engine/core/draw_call.hpp"
 #include "engine/core/globals.hpp"
@@ -40,6 +42,40 @@ using namespace orvik;
 namespace gfx = platform::gfx;
 
 std::array<ChapterScript, chapter_last + 1> chapters{};
+std::array<int, chapter_last + 1> chapter_events{};
+
+// Sounds a chapter's end carried over: their rows went with the old story object.
+std::vector<platform::audio::Handle> carried_sounds;
+bool carry_sounds = false;
+
+// Takes the playing sounds out of the story object's rows, so clearing it leaves them on.
+void carry_playing_sounds(ScriptState& s) {
+  const platform::Handle t = s.ds_audio;
+  if (!platform::grid_exists(t)) return;
+  for (int row = 0; row < platform::grid_height(t); ++row) {
+    const platform::Value inst = platform::grid_get(t, col::audio::sound_inst, row);
+    if (!inst.is_number() || !platform::audio::is_playing(static_cast<int>(inst.number()))) continue;
+    carried_sounds.push_back(static_cast<int>(inst.number()));
+    platform::grid_set(t, col::audio::sound_inst, row, platform::Value(-1));
+  }
+}
+
+void stop_carried_sounds() {
+  for (platform::audio::Handle h : carried_sounds) {
+    if (platform::audio::is_playing(h)) platform::audio::stop(h);
+  }
+  carried_sounds.clear();
+}
+
+// The carried sounds hold while the game is paused, as the rows' sounds do.
+void hold_carried_sounds() {
+  std::erase_if(carried_sounds, [](platform::audio::Handle h) { return !platform::audio::is_playing(h); });
+  for (platform::audio::Handle h : carried_sounds) {
+    const bool paused = platform::audio::is_paused(h);
+    if (ov_pause == 1 && !paused) platform::audio::pause(h);
+    if (ov_pause != 1 && paused) platform::audio::resume(h);
+  }
+}
 
 int set_speed_script() {
   static const int handle = script_register("orvik_set_speed", [](ScriptArgs args) {
@@ -110,9 +146,17 @@ void draw_centred(const char* font, double x, double y, const char* text) {
 
 }  // namespace
 
-void chapter_register(int chapter, ChapterScript script) {
+void chapter_register(int chapter, ChapterScript script, int events) {
   if (chapter < chapter_first || chapter > chapter_last) return;
   chapters[static_cast<size_t>(chapter)] = script;
+  chapter_events[static_cast<size_t>(chapter)] = script ? events : 0;
+}
+
+int chapter_read_offset(int chapter) {
+  int offset = 0;
+  for (int c = chapter_first; c < chapter && c <= chapter_last; ++c)
+    offset += chapter_events[static_cast<size_t>(c)];
+  return offset;
 }
 
 ChapterScript chapter_script(int chapter) {
@@ -122,6 +166,7 @@ ChapterScript chapter_script(int chapter) {
 
 void chapters_clear() {
   chapters.fill(nullptr);
+  chapter_events.fill(0);
 }
 
 // ---- the story object ----
@@ -146,14 +191,32 @@ void ObjMeta::create() {
 void ObjMeta::destroy() {
   // The tables and their surfaces would outlive the room otherwise.
   SelfScope scope(this);
+  if (carry_sounds && self_state()) {
+    carry_playing_sounds(*self_state());
+  } else {
+    stop_carried_sounds();
+  }
+  carry_sounds = false;
   if (self_state()) orvik_object_clear();
+}
+
+void chapter_handover(int next_chapter) {
+  debugChapter = next_chapter;
+  // No longer a new game: the story object would set the chapter back to one.
+  thisisnewgame = 0;
+  carry_sounds = true;
+  goto_room(room_story);
 }
 
 void ObjMeta::step() {
   SelfScope scope(this);
   ScriptState* st = self_state();
   if (!st) return;
+  hold_carried_sounds();
   if (st->text_pause == 1) set_text_speed(25);
+  // The stage's two events are the same in every room; the chapters' are numbered as in a
+  // story opened at chapter one.
+  orvik_event_set_read_offset(chapter_read_offset(static_cast<int>(debugChapter)), 2);
   orvik_event_set_target();
   if (orvik_event(0, 1)) build_stage();
   if (orvik_event()) {
@@ -230,7 +293,14 @@ void ObjMeta::toggle_overlay(bool from_arrow) {
 
 void ObjMeta::continue_with_speed_up() {
   ScriptState* st = self_state();
-  if (st && st->text_continue == 0 && st->text_pause == 0) set_text_speed(600);
+  // Only a click while "txt" types speeds it up; one that picks an option, or finds the
+  // line typed, would leave the next line at the raised speed.
+  int row = st && platform::grid_exists(st->ds_text)
+                ? platform::grid_find_in_column(st->ds_text, col::name, platform::Value("txt"))
+                : -1;
+  bool typing = row >= 0 && platform::grid_get(st->ds_text, col::text::char_index, row).number() <
+                                platform::grid_get(st->ds_text, col::text::char_count, row).number();
+  if (typing && st->text_continue == 0 && st->text_pause == 0) set_text_speed(600);
   orvik_do_continue(snd_interface);
 }
 
@@ -297,6 +367,7 @@ void ObjMeta::user_event(int n) {
 }
 
 void ObjMeta::game_end() {
+  stop_carried_sounds();
   scr_ini_save();
 }
 

@@ -12,11 +12,19 @@ using ChapterScript = void (*)();
 
 inline constexpr int chapter_first = 1, chapter_last = 3;
 
-// Chapter files fill this registry (chapter 1 to 3); a chapter registered again replaces
-// the old script, nullptr removes it.
-void chapter_register(int chapter, ChapterScript script);
+// Chapter files fill this registry (chapter 1 to 3) with the number of events each opens;
+// a chapter registered again replaces the old script, nullptr removes it.
+void chapter_register(int chapter, ChapterScript script, int events = 0);
 ChapterScript chapter_script(int chapter);
+// The index, in a story opened at chapter one, of the first event of a room opened at the
+// chapter: read marks are kept in that numbering, so each chapter has its own.
+int chapter_read_offset(int chapter);
 void chapters_clear();
+
+// A chapter's end: sets the next chapter and starts the story room again with it. Sounds
+// still playing go on into the next chapter; the story room pauses them with the game and
+// stops them when the reader leaves it.
+void chapter_handover(int next_chapter);
 
 // The interface sound the input commands play.
 inline constexpr int snd_interface = 11;

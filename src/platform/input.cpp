@@ -353,6 +353,15 @@ bool keyboard_check_released(int key) {
   }
   return key_valid(key) && state.released[key];
 }
+void keyboard_clear(int key) {
+  if (!key_valid(key)) return;
+  auto forget = [](int k) { state.down[k] = state.held[k] = state.pressed[k] = state.released[k] = false; };
+  forget(key);
+  if (int g = side_group(key)) {
+    if (!state.down[other_side(key)]) forget(g);
+  }
+}
+
 int keyboard_key() {
   return keyboard_check(vk::anykey) ? state.last_pressed : 0;
 }
@@ -412,6 +421,10 @@ bool mouse_check_button_pressed(int button) {
 }
 bool mouse_check_button_released(int button) {
   return button != mb_none && button_query(state.mreleased, button);
+}
+void mouse_clear(int button) {
+  if (!button_valid(button)) return;
+  state.mheld[button] = state.mpressed[button] = state.mreleased[button] = false;
 }
 bool mouse_wheel_up() {
   return state.wheel_up;

@@ -53,6 +53,9 @@ int keyboard_key();
 // The most recently pressed key; kept after release.
 int keyboard_lastkey();
 void keyboard_set_lastkey(int key);
+// Forgets that the key is down: it reads as neither held, pressed nor released until it
+// is pressed again, so its coming release is never reported.
+void keyboard_clear(int key);
 // The last character typed (UTF-8; "" after clearing or before any typing).
 const std::string& keyboard_lastchar();
 void keyboard_set_lastchar(std::string_view utf8);
@@ -80,6 +83,9 @@ inline bool mouse_check_button_pressed(MouseButton b) {
 inline bool mouse_check_button_released(MouseButton b) {
   return mouse_check_button_released(static_cast<int>(b));
 }
+// Hides the button for the rest of the frame, as io_clear does all input: it reads as
+// neither held, pressed nor released; a button still down reads as held from the next frame.
+void mouse_clear(int button);
 bool mouse_wheel_up();
 bool mouse_wheel_down();
 // True when the pointer's window position differs from the previous frame's.

@@ -293,6 +293,53 @@ TEST_F(AudioPlay, FastForwardSkipsClipsAndAReplayResumesLoopsWhereTheyStood) {
   EXPECT_EQ(clip_plays, 2);
 }
 
+TEST_F(AudioPlay, AJumpLeavesMusicAsReadingToItsTargetDoes) {
+  // Event 0 starts a piece, event 2 pauses it or plays a second, longer piece on the same
+  // id; event 3 holds.
+  struct Case {
+    const char* what;
+    bool second_piece;  // else event 2 pauses the piece
+    int from, target;
+    double kind, length;
+  };
+  const Case cases[] = {
+      {"a replay back to before the pause", false, 3, 1, audio_kind_music, 30},
+      {"a fast-forward past the second piece", true, 1, 3, audio_kind_music, 240},
+      {"a replay back to past the second piece", true, 3, 3, audio_kind_music, 240},
+      {"a replay back to before the second piece", true, 3, 1, audio_kind_music, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    obj().story = [&] {
+      if (orvik_event()) orvik_audio_play_music("bgm", long30, 1, 0);
+      if (orvik_event()) {
+      }
+      if (orvik_event()) {
+        if (c.second_piece) {
+          orvik_audio_play_music("bgm", long240, 1, 0);
+        } else {
+          orvik_audio_pause("bgm");
+        }
+      }
+      if (orvik_event()) stage_test::hold();
+    };
+    restart();
+    for (int i = 0; i < 20 && event() < c.from; ++i) run(1);
+    ASSERT_EQ(event(), c.from);
+    {
+      SelfScope scope(&obj());
+      orvik_goto(c.target);
+    }
+    run(1);  // arrived; an empty event 1 has advanced, event 2 has not run yet
+    ASSERT_GE(event(), c.target);
+    EXPECT_EQ(at("bgm", ca::audio_kind), c.kind);
+    EXPECT_EQ(at("bgm", ca::sound_length), c.length);
+    EXPECT_EQ(at("bgm", ca::loop_end), c.length);
+    EXPECT_TRUE(au::is_playing(inst("bgm")));
+    EXPECT_FALSE(au::is_paused(inst("bgm")));
+  }
+}
+
 TEST_F(AudioPlay, VolumeFactorsGovernTheirKinds) {
   add_character("Ada");
   obj().story = [&] {

@@ -203,6 +203,8 @@ class BacklogReplay : public Backlog {
     b = clip("__backlog_voice_long", 0.3);
   }
   double start_of(int s) { return audio::sound_get_start(s); }
+  // The replay's own playback of the clip at the head, -1 none.
+  int playback() { return static_cast<int>(cell(ds_log_queue, col::replay::replay_instance, 0)); }
   int a = -1, b = -1;
 };
 
@@ -217,7 +219,7 @@ TEST_F(BacklogReplay, ClipsPlayInOrderAtTheVoiceVolume) {
   run(1);
   EXPECT_TRUE(audio::sound_is_playing(a));
   EXPECT_FALSE(audio::sound_is_playing(b));
-  EXPECT_DOUBLE_EQ(audio::sound_get_gain(a), 0.25);
+  EXPECT_DOUBLE_EQ(audio::get_gain(playback()), 0.25);
   // 0.15 s of frames for the first clip, then the second starts.
   run(10);
   EXPECT_FALSE(audio::sound_is_playing(a));
@@ -264,6 +266,63 @@ TEST_F(BacklogReplay, ANewRequestStopsThePlayingClipAtOnce) {
   EXPECT_TRUE(audio::sound_is_playing(a));
 }
 
+// The voice volume goes on the replay's playback: the clip itself keeps its gain, so the
+// story plays it afterwards at the voice volume once, not squared.
+TEST_F(BacklogReplay, TheVoiceVolumeIsThePlaybacksNotTheClips) {
+  step({"Ada|hello"}, {a});
+  ov_vol_voice = 0.5;
+  show();
+  as_log([] { orvik_do_log_play(); });
+  run(1);
+  ASSERT_TRUE(audio::is_playing(playback()));
+  EXPECT_DOUBLE_EQ(audio::get_gain(playback()), 0.5);
+  EXPECT_DOUBLE_EQ(audio::sound_get_gain(a), 1);
+  for (int i = 0; i < 40 && orvik_is_log_playing() == 1; ++i) run(1);
+  EXPECT_DOUBLE_EQ(audio::sound_get_gain(a), 1);
+}
+
+// The story's voice, held paused by the open view, is the same clip as the entry replayed:
+// the replay plays its own playback and stops only that, however it ends.
+TEST_F(BacklogReplay, AHeldStoryVoiceOfTheSameClipIsLeftAlone) {
+  enum class End { clip_over, view_closed, new_request, backlog_cleared };
+  for (End end : {End::clip_over, End::view_closed, End::new_request, End::backlog_cleared}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    step({"Ada|hello"}, {b});
+    int held = audio::play(b, 1, false);
+    audio::pause(held);
+    show();
+    as_log([] { orvik_do_log_play(); });
+    run(1);
+    int own = playback();
+    EXPECT_NE(own, held);
+    EXPECT_TRUE(audio::is_playing(own));
+    EXPECT_FALSE(audio::is_paused(own));
+    switch (end) {
+      case End::clip_over:
+        for (int i = 0; i < 40 && orvik_is_log_playing() == 1; ++i) run(1);
+        break;
+      case End::view_closed:
+        orvik_do_log_display(0);
+        run(1);
+        break;
+      case End::new_request:
+        as_log([] { orvik_do_log_play(); });
+        break;
+      case End::backlog_cleared:
+        orvik_log_clear(0);
+        break;
+    }
+    EXPECT_FALSE(audio::is_playing(own));
+    EXPECT_TRUE(audio::is_playing(held));
+    EXPECT_TRUE(audio::is_paused(held));
+    audio::stop(held);
+    orvik_log_clear(0);
+    ov_pause = 0;
+    run(1);
+    hide_fully();
+  }
+}
+
 TEST_F(BacklogReplay, NothingToReplay) {
   step({"Ada|no voice"});
   as_log([] { orvik_do_log_play(); });  // hidden
@@ -274,6 +333,22 @@ TEST_F(BacklogReplay, NothingToReplay) {
   EXPECT_EQ(orvik_is_log_playing(), 0);
   orvik_log_clear(0);
   EXPECT_EQ(orvik_is_log_playing(), 0);
+}
+
+// Leaving a room with the view shown (the story left for the menu) does not carry the view
+// over: the next room's backlog object starts hidden, and the story is not held paused.
+TEST_F(BacklogView, ANewBacklogObjectStartsHidden) {
+  step({"one"});
+  show();
+  ASSERT_EQ(ov_pause, 1);
+  platform::room_restart();
+  run(1);
+  EXPECT_EQ(ov_log_visible, 0);
+  EXPECT_EQ(ov_log_alpha, 0);
+  EXPECT_EQ(ov_pause, 0);
+  // It opens again as any hidden view does.
+  show();
+  EXPECT_EQ(ov_log_visible, 1);
 }
 
 TEST_F(BacklogView, AClearedBacklogIsMadeAgainEmptyAtTheNextDraw) {

@@ -360,6 +360,8 @@ TEST_F(ConsoleCommands, RoomJumpsTakeTheRoomAndAnOptionalTarget) {
       // An asset that is no object is accepted and addresses nothing.
       {"room_goto(rm_story_with_b, 1, fnt_default)", "Jumped to room and skipped to target event", -1,
        Value(1), 1},
+      {"room_goto(rm_story_with_b, 1, sh_greyscale)", "Jumped to room and skipped to target event", -1,
+       Value(1), 1},
   };
   for (const Case& c : cases) {
     ov_room_object = -7;
@@ -380,6 +382,28 @@ TEST_F(ConsoleCommands, RoomJumpsTakeTheRoomAndAnOptionalTarget) {
   EXPECT_FALSE(obj->alive());
   h.run(1);
   EXPECT_EQ(platform::room_current(), story::room_with_b());
+}
+
+// A room jump's event index past the end goes to the last event (finished on arrival),
+// however many digits it has: one too long for a number is as far past the end as any.
+TEST_F(ConsoleCommands, ARoomJumpPastTheLastEventLandsOnIt) {
+  story::StoryB::blocks = [](story::StoryB&) {
+    for (int i = 0; i < 3; ++i)
+      if (orvik_event()) orvik_event_pause(1e9);
+  };
+  for (const std::string& index : {std::string("7"), std::string(400, '9')}) {
+    SCOPED_TRACE(index.size());
+    obj = make_a();
+    EXPECT_EQ(run_line("room_goto(rm_story_with_b, " + index + ", obj_story_b)"),
+              "Jumped to room and skipped to target event");
+    h.run(4);
+    ASSERT_EQ(platform::room_current(), story::room_with_b());
+    auto* b = h.find<story::StoryB>();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->s().event_current, 3);  // the last event, finished
+    ASSERT_TRUE(h.start(story::room_plain()));
+    sys_cmd_init();
+  }
 }
 
 }  // namespace

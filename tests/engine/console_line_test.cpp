@@ -1,4 +1,7 @@
 // Line editing, history walking, key repeat, parsing and dispatch of the console.
+#include <algorithm>
+#include <vector>
+
 #include "console_support.hpp"
 
 namespace {
@@ -127,6 +130,27 @@ TEST_F(ConsoleLine, ExitClosesWithOrWithoutParenthesesAndArguments) {
     run_line(line);
     EXPECT_EQ(cmd_visible, 0) << line;
   }
+}
+
+// Records the key releases that reach the instances, as a story's release handlers get them.
+struct ReleaseProbe : platform::Instance {
+  static inline std::vector<int> released;
+  void key_release(int key) override { released.push_back(key); }
+};
+const int obj_release_probe = platform::register_object<ReleaseProbe>("obj_console_release_probe");
+
+TEST_F(ConsoleLine, TheEnterThatRunsExitDoesNotReachTheStoryOnItsRelease) {
+  platform::instance_create(0, 0, 0, obj_release_probe);
+  auto enters = [] {
+    return std::count(ReleaseProbe::released.begin(), ReleaseProbe::released.end(), vk::enter);
+  };
+  ReleaseProbe::released.clear();
+  EXPECT_EQ(enter("exit"), "Command executed successfully");
+  EXPECT_EQ(cmd_visible, 0);
+  EXPECT_EQ(enters(), 0);
+  // The next Enter is the story's again.
+  tap(vk::enter);
+  EXPECT_EQ(enters(), 1);
 }
 
 TEST_F(ConsoleLine, CaretKeysEditWhereTheCaretStands) {

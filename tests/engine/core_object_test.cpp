@@ -260,6 +260,30 @@ TEST_F(ObjectLifecycle, ClearWithOneDestroysAndStopsItsSounds) {
   for (int h : made.sounds) EXPECT_FALSE(platform::audio::is_playing(h));
 }
 
+// The character passes make the shade overlay when it is missing; a rebuild (clear and
+// init, as a backward jump, a window change or a load does) and the destroy free it, so
+// rebuilds never pile up overlays.
+TEST_F(ObjectLifecycle, TheShadeOverlayIsNotLeftBehind) {
+  namespace gfx = platform::gfx;
+  platform::Instance* inst = make();
+  SelfScope self(inst);
+  orvik_object_init();
+  ScriptState* s = script_state(*inst);
+  const int surfaces = gfx::surface_count();
+  for (int rebuild = 0; rebuild < 3; ++rebuild) {
+    const int shade = gfx::surface_create(32, 32);  // as the character pass makes it
+    s->surf_highlight = shade;
+    orvik_object_clear(0);
+    orvik_object_init();
+    EXPECT_FALSE(gfx::surface_exists(shade));
+  }
+  EXPECT_EQ(gfx::surface_count(), surfaces);
+  const int shade = gfx::surface_create(32, 32);
+  s->surf_highlight = shade;
+  orvik_object_clear(1);
+  EXPECT_FALSE(gfx::surface_exists(shade));
+}
+
 TEST_F(ObjectLifecycle, ClearOfAnInstanceThatIsNoScriptObjectDoesNothing) {
   platform::Instance* inst = make();
   SelfScope self(inst);

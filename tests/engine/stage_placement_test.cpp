@@ -188,6 +188,24 @@ TEST(RepeatRegion, TurnedItIsEnlargedJustEnough) {
   EXPECT_NEAR(repeat_region({0, 0}, 1920, 1080, diagonal).width / 1920, 1.9642, 1e-4);
 }
 
+// A mirrored scale draws the region back from the view's far side; its size stays positive.
+TEST(RepeatRegion, AMirroredSceneStillCoversTheView) {
+  const double scales[][2] = {{-1, 1}, {1, -0.5}, {-2, -3}};
+  for (const auto& sc : scales)
+    for (double rot : {0.0, 30.0, -135.0}) {
+      SCOPED_TRACE(testing::Message() << "scale " << sc[0] << "," << sc[1] << " rot " << rot);
+      Placed placed;
+      placed.corner = {123, 45};
+      placed.xscale = sc[0];
+      placed.yscale = sc[1];
+      placed.rot = rot;
+      RepeatRegion r = repeat_region({0, 0}, 1920, 1080, placed);
+      EXPECT_GT(r.width, 0);
+      EXPECT_GT(r.height, 0);
+      expect_covers(r, placed, 1920, 1080);
+    }
+}
+
 TEST(RepeatRegion, AScaleOfZeroDrawsNothing) {
   Placed placed;
   placed.xscale = 0;

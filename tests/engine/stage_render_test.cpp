@@ -1,8 +1,11 @@
 // Scenes and textboxes drawn on the offscreen device, read back from the application
 // surface. Skipped when no GL context can be made.
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/core/columns.hpp"
+#include "engine/core/jumps.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/motion/deformation.hpp"
 #include "engine/motion/transitions.hpp"
@@ -90,6 +93,107 @@ TEST_F(StageRender, ATiledSceneCoversATurnedView) {
       }
     restart_object();
   }
+}
+
+TEST_F(StageRender, AMirroredTiledSceneCoversTheViewAtEveryLevel) {
+  // Left half green, right half blue, so that the mirroring shows.
+  std::vector<std::uint8_t> px(64 * 48 * 4);
+  for (int i = 0; i < 64 * 48; ++i) {
+    bool left = i % 64 < 32;
+    px[static_cast<std::size_t>(i) * 4 + 1] = left ? 255 : 0;
+    px[static_cast<std::size_t>(i) * 4 + 2] = left ? 0 : 255;
+    px[static_cast<std::size_t>(i) * 4 + 3] = 255;
+  }
+  int tile = gfx::sprite_add_from_pixels(px.data(), 64, 48, 1, 0, 0);
+  for (double level : {0.0, 1.0, 2.0}) {
+    ov_renderlevel = level;
+    obj().story = [&] {
+      if (orvik_event()) {
+        backdrop();
+        orvik_scene_create("tiles", tile, 300, 200, 0, 1, 0, -4, 0);
+      }
+      if (orvik_event()) {
+        orvik_scene_modify_direct("tiles", 300, 200, 0, -1, 1, 0);
+        stage_test::hold();
+      }
+    };
+    run(3);
+    // Mirrored about its corner at x 300: the image runs leftward from there.
+    expect_near(pixel(299, 300), 0, 255, 0);
+    expect_near(pixel(260, 300), 0, 0, 255);
+    for (int x : {0, 960, 1919})
+      for (int y : {0, 540, 1079}) {
+        gfx::Pixel p = pixel(x, y);
+        EXPECT_EQ(std::max<int>(p.g, p.b), 255) << "level " << level << " at " << x << "," << y;
+      }
+    restart_object();
+  }
+  gfx::sprite_delete(tile);
+}
+
+// Tiles of a few pixels on screen still cover the view; only at levels 1 and 2 does a
+// repetition of 4 pixels or less stop the drawing.
+TEST_F(StageRender, SmallTilesCoverTheViewAboveTheFloor) {
+  int tile = solid_sprite(64, 48, 0x00FF00);
+  struct Case {
+    double level, scale;
+    bool covered;
+  };
+  const Case cases[] = {
+      {0, 0.1, true},  {1, 0.1, true},   {2, 0.1, true},    // 6.4 x 4.8 px: 67,500 repetitions
+      {0, 0.06, true}, {1, 0.06, false}, {2, 0.06, false},  // 3.84 x 2.88 px
+  };
+  for (const Case& c : cases) {
+    ov_renderlevel = c.level;
+    obj().story = [&] {
+      if (orvik_event()) {
+        backdrop();
+        orvik_scene_create("tiles", tile, 300, 200, 0, 1, 0, -4, 0);
+      }
+      if (orvik_event()) {
+        orvik_scene_modify_direct("tiles", 300, 200, 0, c.scale, c.scale, 0);
+        stage_test::hold();
+      }
+    };
+    run(3);
+    for (int x : {0, 960, 1919})
+      for (int y : {0, 540, 1079})
+        EXPECT_EQ(pixel(x, y).g, c.covered ? 255 : 0)
+            << "level " << c.level << " scale " << c.scale << " at " << x << "," << y;
+    restart_object();
+  }
+}
+
+// The repetitions of a tiled scene start at its image corner at every level, whatever the
+// sprite's own origin: the legacy tiling of the sprite lines up with the baked image's.
+TEST_F(StageRender, TiledRepetitionsStartAtTheImageCornerAtEveryLevel) {
+  // Top-left quadrant red, the rest blue; the origin in the middle.
+  std::vector<std::uint8_t> px(64 * 48 * 4);
+  for (int i = 0; i < 64 * 48; ++i) {
+    bool corner = i % 64 < 32 && i / 64 < 24;
+    px[static_cast<std::size_t>(i) * 4 + 0] = corner ? 255 : 0;
+    px[static_cast<std::size_t>(i) * 4 + 2] = corner ? 0 : 255;
+    px[static_cast<std::size_t>(i) * 4 + 3] = 255;
+  }
+  int tile = gfx::sprite_add_from_pixels(px.data(), 64, 48, 1, 32, 24);
+  for (double level : {0.0, 1.0, 2.0}) {
+    SCOPED_TRACE(testing::Message() << "level " << level);
+    ov_renderlevel = level;
+    obj().story = [&] {
+      if (orvik_event()) {
+        backdrop();
+        orvik_scene_create("tiles", tile, 300, 200, 0, 1, 0, -4, 0);
+        stage_test::hold();
+      }
+    };
+    run(2);
+    double ex = cell(state().ds_scene, col::drawn_x, 1), ey = cell(state().ds_scene, col::drawn_y, 1);
+    int x = static_cast<int>(ex) + 64 * 3 + 4, y = static_cast<int>(ey) + 48 * 2 + 4;
+    expect_near(pixel(x, y), 255, 0, 0);
+    expect_near(pixel(x + 40, y + 30), 0, 0, 255);
+    restart_object();
+  }
+  gfx::sprite_delete(tile);
 }
 
 TEST_F(StageRender, LargerDepthsAreDrawnFirst) {
@@ -187,6 +291,39 @@ TEST_F(StageRender, ADeformedSceneGoesThroughItsMeshAtLevelZeroOnly) {
     }
     restart_object();
   }
+}
+
+// A jump that ends a deformed replace leaves its mesh source behind; the next replace's
+// outgoing image, larger than that source, still shows whole.
+TEST_F(StageRender, AReplaceAfterAJumpShowsTheWholeOutgoingImageThroughTheMesh) {
+  int small_red = solid_sprite(200, 200, 0x0000FF);
+  int small_blue = solid_sprite(200, 200, 0xFF0000);
+  int wide_green = solid_sprite(600, 400, 0x00FF00);
+  int frames_in_replace = 0;
+  obj().before = [&] {
+    if (state().event_current == 1 && ++frames_in_replace == 3) orvik_goto(3);
+  };
+  obj().story = [&] {
+    if (orvik_event()) {
+      backdrop();
+      orvik_scene_create("a", small_red, 100, 100, 0, 0, 0, -4, 0);
+      orvik_scene_deform_start("a", def_wave, 2, 1, 0);
+    }
+    if (orvik_event()) orvik_scene_replace("a", wide_green, 10);
+    if (orvik_event()) stage_test::hold();
+    if (orvik_event()) {
+      orvik_scene_replace("a", small_blue, 10);
+      stage_test::hold();
+    }
+  };
+  run(8);
+  ASSERT_EQ(state().event_current, 3);
+  int source = static_cast<int>(cell(state().ds_scene, col::def_fade_surf, 1));
+  ASSERT_TRUE(gfx::surface_exists(source));
+  EXPECT_EQ(gfx::surface_get_width(source), 600);
+  EXPECT_EQ(gfx::surface_get_height(source), 400);
+  // Outside the incoming 200 x 200 image, inside the outgoing one, which has barely faded.
+  expect_near(pixel(500, 400), 0, 255, 0, 40);
 }
 
 TEST_F(StageRender, AWipeShowsOnlyThePartRevealedSoFar) {

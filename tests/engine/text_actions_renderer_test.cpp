@@ -3,6 +3,7 @@
 // the link highlight and the debug boxes read back from the offscreen device.
 #include <vector>
 
+#include "engine/choices/input.hpp"
 #include "engine/core/globals.hpp"
 #include "engine/motion/deformation.hpp"
 #include "engine/motion/transitions.hpp"
@@ -165,6 +166,27 @@ TEST_F(TextLinks, AClickPerformsTheLinkEventOnceAfterThePass) {
   EXPECT_EQ(performed[0], 3);
   EXPECT_EQ(target_when_performed, gfx::surface_get_target());  // not inside a text surface
   EXPECT_EQ(state().text_continue, 0);                          // the click was no continue
+  ov_speed_text = 25;
+}
+
+// The click that brings back an interface hidden with the lock only shows it; the link
+// under the pointer answers the next click.
+TEST_F(TextLinks, TheClickThatBringsBackTheInterfaceFollowsNoLink) {
+  obj().on_release = [] { orvik_do_continue(-1); };
+  show("txt", "Go [link=ev_other, ev_user3]there[/link] now");
+  ov_speed_text = 0;
+  run(2);
+  point_at_link();
+  orvik_do_ui_display(0, 1);
+  run(1);
+  ASSERT_EQ(ov_ui_visible, 0);
+  click();
+  run(2);
+  EXPECT_EQ(ov_ui_visible, 1);
+  EXPECT_TRUE(performed.empty());
+  click();
+  run(2);
+  EXPECT_EQ(performed.size(), 1u);
   ov_speed_text = 25;
 }
 

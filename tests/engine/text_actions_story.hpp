@@ -27,6 +27,7 @@ namespace text_story {
 struct TextStory : platform::Instance {
   std::function<void()> story;
   std::function<void(int)> on_user;  // the object's user events, by number
+  std::function<void()> on_release;  // its global left release, as a story's continue input
   bool drawing = true;
   double view_x = 0, view_y = 0;
 
@@ -46,6 +47,10 @@ struct TextStory : platform::Instance {
   }
   void user_event(int number) override {
     if (on_user) on_user(number);
+  }
+  void global_mouse_released(platform::MouseButton b) override {
+    orvik::SelfScope scope(this);
+    if (b == platform::MouseButton::Left && on_release) on_release();
   }
 };
 

@@ -252,6 +252,33 @@ TEST(TransitionDriver, TwoBlocksShareTheDuration) {
   EXPECT_DOUBLE_EQ(exit.get(col::trans_x_cur), 100);
 }
 
+void no_block() {}
+
+TEST(TransitionDriver, AFastForwardEndsAtTheFinalPoseAndAScriptWithoutBlocksEndsAtOnce) {
+  double two = keyframe_script_register("test_two_blocks", two_blocks);
+  double none = keyframe_script_register("test_no_block", no_block);
+  struct Case {
+    const char* what;
+    double script, direction;
+    bool skip;
+    double x;  // where the row lands in the step that ends it
+  };
+  const Case cases[] = {
+      {"entry hurried on its first block", two, trans_dir_in, true, 0},
+      {"exit hurried on its last block", two, trans_dir_out, true, 100},
+      {"no block, entry", none, trans_dir_in, false, 0},
+      {"no block, exit", none, trans_dir_out, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Row row(64, 64);
+    sys_trans_init(row.t, row.r, c.script, 1, c.direction);
+    EXPECT_EQ(row.step(1.0 / 60, 0, c.skip), 0);
+    EXPECT_DOUBLE_EQ(row.get(col::trans_x_cur), c.x);
+    EXPECT_EQ(row.get(col::trans_script), -1);
+  }
+}
+
 TEST(TransitionDriver, CropOfAnEmptyPartStaysEmpty) {
   Row row(0, 0);
   sys_trans_init(row.t, row.r, KeyScript(trans_wipe_left).handle, 1, trans_dir_in);

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "demo_support.hpp"
 #include "demo/demo_classic.hpp"
+#include "demo_support.hpp"
 #include "engine/orvik.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/gfx/sprites.hpp"
@@ -24,44 +24,17 @@ using namespace orvik;
 using platform::Value;
 namespace vk = platform::vk;
 
-class DemoClassic : public ::testing::Test {
+class DemoClassic : public demo_test::DemoTest {
  protected:
+  DemoClassic() : DemoTest("obj_demo_classic") {}
   void SetUp() override {
     harness_ = demo_test::make_harness();
     ASSERT_TRUE(harness_->start(demo::register_demo_classic_room()));
     h().run(1);
     ASSERT_NE(obj(), nullptr);
   }
-  void TearDown() override { harness_.reset(); }
-
-  platform::Harness& h() { return *harness_; }
-  platform::Instance* obj() { return platform::instance_find(platform::object_find("obj_demo_classic"), 0); }
-  ScriptState& s() { return *script_state(*obj()); }
-  int event() { return s().event_current; }
-
-  int exists(const Value& id, int type) {
-    SelfScope scope(obj());
-    return orvik_exists(id, type);
-  }
-  int read(int index) {
-    SelfScope scope(obj());
-    return orvik_event_get_read(index);
-  }
-  int rows(platform::Handle table) { return platform::grid_exists(table) ? platform::grid_height(table) : 0; }
-  double cell(platform::Handle table, int column, const Value& id) {
-    int row = platform::grid_find_in_column(table, col::name, id);
-    return row < 0 ? -100 : platform::grid_get(table, column, row).number();
-  }
-  double idle_face(const char* who) { return cell(s().ds_character, col::character::face_idle, who); }
   std::string speaker() { return platform::grid_get(s().ds_text, col::text::speaker, 0).text(); }
 
-  // A key tap: pressed, then released in the next frame (the bindings act on release).
-  void tap(int key) {
-    h().press_key(key);
-    h().run(1);
-    h().release_key(key);
-    h().run(1);
-  }
   void tap_space() { tap(vk::space); }
   // Taps Space until the event is current and its actions have started; false when it
   // never came.
@@ -82,8 +55,6 @@ class DemoClassic : public ::testing::Test {
     for (int i = 0; i < 600 && event() == demo::classic_event_choice; ++i) h().run(1);
     h().run(2);  // the jump is made at the start of the next Step
   }
-
-  std::unique_ptr<platform::Harness> harness_;
 };
 
 TEST_F(DemoClassic, BuildsTheStageAndTheVoicedGreetingEndsByItself) {
@@ -265,17 +236,9 @@ namespace {
 // The choice on the offscreen device: both options standing over the stage, the question
 // in the textbox. Writes "demo_classic_choice.png" into the working folder for a look.
 TEST(DemoClassicRender, ShowsTheChoiceOverTheStage) {
-  platform::HarnessOptions o;
-  o.device = platform::gfx::DeviceKind::Offscreen;
-  o.window_width = 1920;
-  o.window_height = 1080;
-  o.asset_root = ORVIK_TEST_ASSETS;
-  platform::log_set_quiet(true);
-  platform::Harness h(o);
-  platform::audio::sounds_load();
-  platform::log_set_quiet(false);
+  auto harness = demo_test::make_harness(platform::gfx::DeviceKind::Offscreen, 1920, 1080);
+  platform::Harness& h = *harness;
   if (!h.device_ok()) GTEST_SKIP() << "no OpenGL context could be created on the offscreen device";
-  orvik::sys_orvik_config();
   ASSERT_TRUE(h.start(demo::register_demo_classic_room()));
   platform::Instance* story = platform::instance_find(platform::object_find("obj_demo_classic"), 0);
   ASSERT_NE(story, nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // Replay equals reading, as a property of a whole story: for every event of a script
-// object, the stage that reading reaches when the event has started, and the stage that a
-// fresh object rebuilds from a save of that event, must look the same.
+// object, the stage that reading reaches when the event has started, the stage that a fresh
+// object rebuilds from a save of that event, and the stage that a jump to it in the same
+// object leaves (back, by a replay from event 0, or forward), must look the same.
 //
 //   replay_property::check(h, {.room = room, .object = "obj_demo_classic", .events = 67});
 //
@@ -16,7 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "engine/choices/option.hpp"
 #include "engine/core/columns.hpp"
 #include "engine/core/globals.hpp"
+#include "engine/core/jumps.hpp"
 #include "engine/core/save_file.hpp"
 #include "engine/core/script_state.hpp"
 #include "platform/audio/audio.hpp"
@@ -40,6 +44,7 @@ struct Story {
   const char* object = "";                      // the script object's type
   int events = 0;                               // how many events to check, from event 0
   std::map<int, platform::Value> choices = {};  // option to take at a choice event
+  std::set<int> uncompared = {};                // events read and saved but not compared
 };
 
 using State = std::vector<std::pair<std::string, platform::Value>>;
@@ -122,11 +127,14 @@ inline void add_audio(State& out, const orvik::ScriptState& s) {
   namespace ca = col::audio;
   namespace au = platform::audio;
   const platform::Handle t = s.ds_audio;
+  std::map<std::string, int> seen;  // rows of one name (two clips of a speaker) keep apart
   for (int r = 0; r < rows(t); ++r) {
     const int kind = static_cast<int>(platform::grid_get(t, ca::audio_kind, r).number());
     if (kind % 2 == 0 && platform::grid_get(t, ca::start_event, r).number() != s.event_current) continue;
     const int inst = static_cast<int>(platform::grid_get(t, ca::sound_inst, r).number());
-    const std::string at = "audio[" + platform::grid_get(t, col::name, r).to_string() + "].";
+    const std::string name = platform::grid_get(t, col::name, r).to_string();
+    const int n = seen[name]++;
+    const std::string at = "audio[" + name + (n > 0 ? "#" + std::to_string(n) : "") + "].";
     out.emplace_back(at + "kind", platform::Value(kind));
     out.emplace_back(at + "plays", platform::Value(au::is_playing(inst) && !au::is_paused(inst) ? 1 : 0));
     out.emplace_back(at + "vol", platform::grid_get(t, ca::vol, r));
@@ -235,7 +243,8 @@ inline std::string save_name(int event) {
 }  // namespace detail
 
 // Reads the story from its first event, saving at every event, then loads each save in a
-// fresh object and compares. The harness must have a save folder and the story's assets.
+// fresh object, and jumps back and forth in one object, comparing each time. The harness
+// must have a save folder and the story's assets; normal play must log no errors.
 inline void check(platform::Harness& h, const Story& story) {
   using detail::state_of;
   platform::log_reset();
@@ -247,7 +256,7 @@ inline void check(platform::Harness& h, const Story& story) {
       orvik::ScriptState* s = state_of(story);
       ASSERT_NE(s, nullptr);
       // An event whose actions end at once advances at the end of its first Step.
-      if (s->event_previous == e && s->event_skip_id == -1) break;
+      if (s->event_previous >= e && s->event_skip_id == -1) break;
       if (s->event_current < e) {
         const auto choice = story.choices.find(s->event_current);
         if (s->option_count > 0 && s->option_exit == 0) {
@@ -265,14 +274,16 @@ inline void check(platform::Harness& h, const Story& story) {
       h.run(1);
     }
     orvik::ScriptState* s = state_of(story);
-    ASSERT_EQ(s->event_previous, e) << "reading never reached the event";
+    ASSERT_GE(s->event_previous, e) << "reading never reached the event";
+    if (s->event_previous > e) continue;  // the story's own jump passed it unread
     // An event that ended in its first Step leaves the reader at the next one, which a
     // save then names; its own check covers that stage.
     if (s->event_current != e) continue;
-    read.emplace(e, visible_state(*detail::find(story)));
+    if (!story.uncompared.count(e)) read.emplace(e, visible_state(*detail::find(story)));
     orvik::SelfScope scope(detail::find(story));
     ASSERT_EQ(orvik::orvik_file_save(detail::save_name(e)), 1);
   }
+  ASSERT_FALSE(read.empty());
   for (const auto& [e, reading] : read) {
     SCOPED_TRACE("a save of event " + std::to_string(e));
     ASSERT_EQ(orvik::orvik_file_load(detail::save_name(e)), 1);
@@ -288,6 +299,23 @@ inline void check(platform::Harness& h, const Story& story) {
     ASSERT_TRUE(arrived) << "the load made no jump";
     expect_same(reading, visible_state(*detail::find(story)), e);
   }
+  // Jumps in one object: back to every event from the last one (a rebuild by replaying from
+  // event 0), then forward from each event to the next.
+  auto jump = [&](int e, const char* how) {
+    SCOPED_TRACE(std::string(how) + " to event " + std::to_string(e));
+    // As a reader would, the jump is made once the stage has settled: what a jump passes
+    // ends at once, what was already running before it runs on.
+    for (int i = 0; i < 600 && !detail::settled(*state_of(story)); ++i) h.run(1);
+    {
+      orvik::SelfScope scope(detail::find(story));
+      orvik::orvik_goto(platform::Value(e));
+    }
+    h.run(1);
+    ASSERT_EQ(state_of(story)->event_current, e);
+    expect_same(read.at(e), visible_state(*detail::find(story)), e);
+  };
+  for (auto it = read.rbegin(); it != read.rend(); ++it) jump(it->first, "a jump back");
+  for (auto it = std::next(read.begin()); it != read.end(); ++it) jump(it->first, "a jump forward");
   EXPECT_EQ(platform::log_error_count(), 0) << platform::log_last_error();
 }
 

@@ -25,11 +25,16 @@ class ReplayProperty : public ::testing::Test {
 };
 
 TEST_F(ReplayProperty, ClassicDemonstration) {
-  // "no" reads the sulk as well, so every event is read once.
-  replay_property::check(h(), {.room = demo::register_demo_classic_room(),
-                               .object = "obj_demo_classic",
-                               .events = demo::classic_event_count,
-                               .choices = {{demo::classic_event_choice, platform::Value("no")}}});
+  // "no" reads the sulk as well; "yes" jumps over it, and its later saves replay the
+  // events it passed unread.
+  for (const char* answer : {"no", "yes"}) {
+    SCOPED_TRACE(answer);
+    replay_property::check(h(), {.room = demo::register_demo_classic_room(),
+                                 .object = "obj_demo_classic",
+                                 .events = demo::classic_event_count,
+                                 .choices = {{demo::classic_event_choice, platform::Value(answer)}}});
+    h().reset();
+  }
 }
 
 }  // namespace

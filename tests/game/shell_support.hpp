@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/audio/vox_sets.hpp"
 #include "engine/core/config.hpp"
 #include "engine/core/globals.hpp"
@@ -27,8 +29,9 @@ class Shell : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("orvik_shell_" + std::string(info->test_suite_name()) + "_" + info->name());
+    // The process id keeps runs of the same test in other checkouts apart.
+    dir_ = std::filesystem::temp_directory_path() / ("orvik_shell_" + std::string(info->test_suite_name()) +
+                                                     "_" + info->name() + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     platform::set_save_dir(dir_.string());

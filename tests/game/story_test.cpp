@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/choices/option.hpp"
 #include "engine/core/columns.hpp"
 #include "engine/core/globals.hpp"
 #include "engine/core/lookups.hpp"
@@ -11,6 +12,9 @@
 #include "engine/text/text_actions.hpp"
 #include "game/save_notice.hpp"
 #include "platform/containers.hpp"
+#include "platform/gfx/fonts.hpp"
+#include "platform/gfx/sprites.hpp"
+#include "replay_property.hpp"
 #include "shell_support.hpp"
 
 namespace {
@@ -238,6 +242,35 @@ TEST_F(Story, ClickSpeedsUpTypingAndTheWaitMarkSlowsItAgain) {
   EXPECT_EQ(txt_speed(), 25);
 }
 
+// The click that picks an option finds no text typing: the line after the choice types at
+// the reading speed, not at the speed-up's.
+TEST_F(Story, TheClickThatPicksAnOptionDoesNotSpeedUpTheNextLine) {
+  game::chapter_register(1, [] {
+    if (orvik::orvik_event()) orvik::orvik_text_replace("txt", "", "Which way?", -1, -1, 0);
+    if (orvik::orvik_event() && orvik::orvik_option("way", 0, 0, 0, 0, -1, -1)) {
+      int plate = platform::gfx::sprite_find("spr_option_default");
+      orvik::orvik_option_create("left", "Left", plate, plate, plate, 960, 540, 0,
+                                 platform::gfx::font_find("fnt_default"), 16777215, -4, 0);
+    }
+    if (orvik::orvik_event()) {
+      orvik::orvik_text_replace("txt", "", "A long line after the choice, typed at the reading speed.", -1,
+                                -1, 0);
+    }
+  });
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  for (int i = 0; i < 300 && state().event_current == 2; ++i) gui_click(400, 400);  // the first line
+  ASSERT_EQ(state().event_current, 3);
+  for (int i = 0; i < 120 && exists("left", orvik::orvik_type_option) == 0; ++i) run(1);
+  ASSERT_EQ(exists("left", orvik::orvik_type_option), 1);
+  h().move_mouse_gui(960, 540);
+  run(2);
+  ASSERT_EQ(state().option_hover, platform::Value("left"));
+  gui_click(960, 540);
+  ASSERT_TRUE(run_to_event(4));  // only the pick lets the story on
+  EXPECT_EQ(txt_speed(), 25);
+}
+
 TEST_F(Story, ContinueWithoutASaveGoesOnUnderTheCoverUntilStepThirty) {
   game::LoadGameNow = 1;
   ASSERT_TRUE(start(game::room_story));
@@ -420,6 +453,17 @@ TEST_F(Story, UserEventsPlayTheirSounds) {
   platform::event_perform(*meta(), platform::ev::other, platform::ev::user0 + 1);
   EXPECT_TRUE(platform::audio::sound_is_playing(platform::audio::sound_find("sfx_door_slam")));
   EXPECT_TRUE(platform::audio::sound_is_playing(platform::audio::sound_find("sfx_girc")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Story, ReplayEqualsReadingOverEveryChapter) {
+  // The stage, the empty event and the placeholder chapters one to three.
+  game::debugChapter = 1;
+  replay_property::check(h(),
+                         {.room = platform::room_find(game::room_story), .object = "obj_meta", .events = 8});
 }
 
 }  // namespace

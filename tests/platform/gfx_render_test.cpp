@@ -251,6 +251,27 @@ TEST_F(Render, TiledSpriteCoversTheTargetFromItsOrigin) {
   }
 }
 
+// Small repetitions, more than the view holds in one quad each, still cover it all.
+TEST_F(Render, TiledSpriteOfSmallRepetitionsCoversALargeTarget) {
+  auto px = gfx_test::halves(8, 8, c_red, c_green);
+  int spr = sprite_add_from_pixels(px.data(), 8, 8, 1, 0, 0);
+  for (double xs : {0.5, -0.5}) {
+    SCOPED_TRACE(xs < 0 ? "mirrored" : "plain");
+    int s = canvas(600, 600);  // 150 x 150 repetitions of 4 x 4 pixels
+    surface_set_target(s);
+    draw_sprite_tiled_ext(spr, 0, 0, 0, xs, 0.5, c_white, 1);
+    surface_reset_target();
+    // Plain, each repetition is red then green; mirrored, green then red.
+    int first = xs < 0 ? 0 : 255, second = 255 - first;
+    for (int x : {0, 300, 596})
+      for (int y : {0, 301, 599}) {
+        EXPECT_PIXEL(s, x, y, first, second, 0, 255);
+        EXPECT_PIXEL(s, x + 3, y, second, first, 0, 255);
+      }
+    surface_free(s);
+  }
+}
+
 TEST_F(Render, SurfaceTargetsNest) {
   int a = canvas(8, 8), b = canvas(8, 8);
   int app = application_surface();

@@ -179,6 +179,36 @@ TEST_F(Input, ClearHidesInputForTheRestOfTheFrameOnly) {
   EXPECT_EQ(button(mb_left), (KeyState{true, false, false}));
 }
 
+TEST_F(Input, AClearedKeyIsForgottenUntilItIsPressedAgain) {
+  using S = KeyState;
+  h.press_key(vk::enter);
+  h.run(1);
+  keyboard_clear(vk::enter);
+  EXPECT_EQ(key(vk::enter), (S{false, false, false}));
+  h.run(1);
+  EXPECT_EQ(key(vk::enter), (S{false, false, false})) << "still physically down, yet not held";
+  h.release_key(vk::enter);
+  h.run(1);
+  EXPECT_EQ(key(vk::enter), (S{false, false, false})) << "its release is not reported";
+  h.press_key(vk::enter);
+  h.run(1);
+  EXPECT_EQ(key(vk::enter), (S{true, true, false}));
+}
+
+TEST_F(Input, AClearedButtonIsHiddenForTheRestOfTheFrame) {
+  using S = KeyState;
+  h.press_mouse(mb_left);
+  h.run(1);
+  h.release_mouse(mb_left);
+  h.run(1);
+  ASSERT_EQ(button(mb_left), (S{false, false, true}));
+  mouse_clear(mb_left);
+  EXPECT_EQ(button(mb_left), (S{false, false, false}));
+  h.press_mouse(mb_left);
+  h.run(1);
+  EXPECT_EQ(button(mb_left), (S{true, true, false}));
+}
+
 TEST_F(Input, MouseButtonsWheelAndMovement) {
   h.move_mouse(100, 100);
   h.run(1);

@@ -46,12 +46,13 @@ void remove_row(EntityAction& a, int row) {
 // the event which started it: it sounds on from its tracked position.
 void resume_row(const Play& p, Handle t, int row) {
   audio_rows::stop_instance(inst(t, ca::sound_inst, row));
-  int kind = static_cast<int>(num(t, ca::audio_kind, row));
+  // It sounds as the event that started it left it: a pause of a later event is met again
+  // by the replay when the target lies past it.
+  int kind = p.kind;
   int h = audio_rows::start_instance(p.sound, kind, num(t, ca::loop_start, row), num(t, ca::loop_end, row));
   au::set_position(h, num(t, ca::track_pos, row));
   au::set_pitch(h, num(t, ca::pitch, row));
-  // A row held by orvik_audio_pause stays held.
-  if (kind >= audio_kind_paused) au::pause(h);
+  grid_set(t, ca::audio_kind, row, kind);
   grid_set(t, ca::sound_inst, row, h);
   grid_set(t, ca::vol, row, p.volume);
   grid_set(t, ca::fade_time, row, -1);
@@ -105,8 +106,16 @@ bool start(EntityAction& a, const Play& p) {
   int row = -1;
   if (audio_rows::loops(p.kind)) {
     row = platform::grid_find_in_column(t, col::name, p.id);
-    if (row >= 0 && fast_forward && s->event_skip > num(t, ca::start_event, row)) {
+    const double started = row >= 0 ? num(t, ca::start_event, row) : -1;
+    // Only the event that started a kept row resumes it; a row of a later event that the
+    // fast-forward passes too is left for that event. Any other play of the id replaces
+    // the piece, with its own length and loop points, as reading does.
+    if (row >= 0 && fast_forward && started == s->event_current) {
       resume_row(p, t, row);
+      sys_action_term();
+      return false;
+    }
+    if (row >= 0 && fast_forward && started > s->event_current && started < s->event_skip) {
       sys_action_term();
       return false;
     }

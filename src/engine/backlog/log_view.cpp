@@ -46,10 +46,12 @@ Handle replay_queue() {
   return q > 0 && platform::queue_exists(q) ? q : -1;
 }
 
-// A clip stops and its next playback begins from the start again.
+// The replay's own playback of a clip stops, and the clip's next playback begins from the
+// start again. Other playbacks of the same sound (a story voice held by the pause) go on.
 void rewind_and_stop(int sound) {
   audio::sound_set_start(sound, 0);
-  audio::sound_stop(sound);
+  audio::stop(handle_at(ds_log_queue, rp::replay_instance, 0));
+  grid_set(ds_log_queue, rp::replay_instance, 0, -1);
 }
 
 void end_replay(Handle q) {
@@ -81,9 +83,12 @@ void replay_step(const LogObjectState& s) {
   int sound = handle_at_value(platform::queue_head(q));
   double t = audio::sound_get_start(sound);
   if (t < audio::sound_length(sound) - 0.05) {
-    if (!audio::sound_is_playing(sound)) {
-      audio::play(sound, 1, false);
-      audio::sound_set_gain(sound, ov_vol_voice);
+    // Its own playback, at the voice volume: the sound's gain is the story's too.
+    int playback = handle_at(ds_log_queue, rp::replay_instance, 0);
+    if (!audio::is_playing(playback)) {
+      playback = audio::play(sound, 1, false);
+      audio::set_gain(playback, ov_vol_voice);
+      grid_set(ds_log_queue, rp::replay_instance, 0, playback);
     }
     audio::sound_set_start(sound, t + s.time_frame);
   } else {

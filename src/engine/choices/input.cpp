@@ -7,6 +7,7 @@
 #include "engine/core/script_state.hpp"
 #include "engine/core/tables.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/input.hpp"
 
 namespace orvik {
 namespace {
@@ -46,6 +47,8 @@ void orvik_do_continue(double) {
   if (cmd_visible == 1 || ov_pause == 1) return;
   if (ov_ui_visible == 0 && ov_ui_lock == 1) {
     ov_ui_visible = 1;
+    // The click that brings the interface back does nothing else: no link under it follows.
+    if (platform::mouse_check_button_released(platform::mb_left)) platform::mouse_clear(platform::mb_left);
     return;
   }
   ScriptState* s = self_state();

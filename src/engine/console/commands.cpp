@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <optional>
 
 #include "engine/audio/audio.hpp"
@@ -22,6 +23,7 @@
 #include "platform/files.hpp"
 #include "platform/gfx/device.hpp"
 #include "platform/gfx/fonts.hpp"
+#include "platform/gfx/shaders.hpp"
 #include "platform/gfx/sprites.hpp"
 #include "platform/input.hpp"
 #include "platform/runtime.hpp"
@@ -102,7 +104,8 @@ std::optional<double> language_type(const std::string& s) {
 bool any_asset(const std::string& name) {
   return platform::object_find(name) >= 0 || platform::room_find(name) >= 0 ||
          platform::gfx::sprite_find(name) >= 0 || platform::audio::sound_find(name) >= 0 ||
-         platform::gfx::font_find(name) >= 0 || script_find(name) >= 0;
+         platform::gfx::font_find(name) >= 0 || platform::gfx::shader_find(name) >= 0 ||
+         script_find(name) >= 0;
 }
 
 platform::Value debug_switch(double& sw, const CommandArgs& args, const char* visible, const char* hidden) {
@@ -296,7 +299,11 @@ Value cmd_orvik_room_goto(const CommandArgs& args) {
   Value event;
   int object = -1;
   if (args.size() > 1) {
-    event = only_digits(args[1]) ? Value(*number(args[1])) : Value(args[1]);
+    // Digits too many for a number still name an index past the end.
+    if (only_digits(args[1]))
+      event = Value(number(args[1]).value_or(std::numeric_limits<double>::max()));
+    else
+      event = Value(args[1]);
     // Only a name that is no asset at all is refused; an asset that is no object type
     // addresses no instance, so the room still changes and nothing jumps.
     if (args.size() < 3 || !any_asset(args[2])) return Value(bad_object);

@@ -228,8 +228,12 @@ void sys_cmd_perform() {
 
   cmd_input_result.clear();
   cmd_refresh = 1;
-  handle_key(platform::keyboard_lastkey());
+  const int key = platform::keyboard_lastkey();
+  handle_key(key);
   settle_line();
+  // The key that closed the console was the console's: its release must not reach the
+  // story once the console is gone (the Enter of "exit" would pick the hovered option).
+  if (cmd_visible != 1) platform::keyboard_clear(key);
   platform::io_clear();
 }
 

@@ -440,7 +440,8 @@ inline constexpr int width = 12;
 namespace replay {  // ds_log_queue: the backlog's voice replay (one row)
 inline constexpr int replay_row = 0;
 inline constexpr int replay_queue = 1;
-inline constexpr int width = 2;
+inline constexpr int replay_instance = 2;  // the replay's own playback of the head clip, -1 none
+inline constexpr int width = 3;
 }  // namespace replay
 
 }  // namespace orvik::col

@@ -6,6 +6,7 @@
 
 #include "engine/core/numbers.hpp"
 #include "engine/core/seq_context.hpp"
+#include "platform/audio/audio.hpp"
 #include "platform/system.hpp"
 
 namespace orvik {
@@ -76,8 +77,10 @@ void free_backlog_tables() {
     platform::Handle q = to_index(platform::grid_get(ds_log_queue, col::replay::replay_queue, 0).number());
     if (q > 0 && platform::queue_exists(q)) {
       if (!platform::queue_empty(q)) {
-        int sound = to_index(platform::queue_head(q).number());
-        sound_rewind_and_stop(sound);
+        // Only the replay's own playback: a story voice of the same clip plays on.
+        platform::audio::sound_set_start(to_index(platform::queue_head(q).number()), 0);
+        platform::audio::stop(
+            to_index(platform::grid_get(ds_log_queue, col::replay::replay_instance, 0).number()));
       }
       platform::queue_destroy(q);
     }
@@ -304,11 +307,17 @@ void orvik_log_init(double max_steps) {
     }
   }
   free_backlog_tables();
+  // A new backlog object starts hidden, even when the last one was left with its view
+  // shown; the story's pause was the view's.
+  if (ov_log_visible == 1) ov_pause = 0;
+  ov_log_visible = 0;
+  ov_log_alpha = 0;
   ds_log = platform::grid_create(bl::width, 0);
   ds_log_button = table_create(TableKind::log_button);
   ds_log_queue = platform::grid_create(col::replay::width, 1);
   platform::grid_set(ds_log_queue, col::replay::replay_row, 0, -1);
   platform::grid_set(ds_log_queue, col::replay::replay_queue, 0, -1);
+  platform::grid_set(ds_log_queue, col::replay::replay_instance, 0, -1);
 }
 
 // ---- recording ----

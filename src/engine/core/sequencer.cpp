@@ -38,6 +38,10 @@ void enter_skip_mode(ScriptState& s) {
   s.event_exit = 0;
 }
 
+int read_index(const ScriptState& s, int index) {
+  return index >= s.seq.read_offset_from ? index + s.seq.read_offset : index;
+}
+
 bool read_mark_exists(const std::string& key) {
   return platform::map_exists(ds_read) && platform::map_has(ds_read, platform::Value(key));
 }
@@ -191,6 +195,14 @@ std::string sys_read_key(const std::string& object_name, int index) {
   return object_name + "_" + std::to_string(index);
 }
 
+void orvik_event_set_read_offset(int offset, int from) {
+  platform::Instance* me = self();
+  ScriptState* s = me ? script_state(*me) : nullptr;
+  if (!s) return;
+  s->seq.read_offset = offset;
+  s->seq.read_offset_from = from;
+}
+
 // ---- start of the Step ----
 
 void orvik_event_set_target() {
@@ -274,7 +286,21 @@ void orvik_event_set_target() {
 
 // ---- event blocks ----
 
+namespace {
+bool event_block(std::initializer_list<platform::Value> args, bool halt);
+}
+
 bool orvik_event_args(std::initializer_list<platform::Value> args) {
+  return event_block(args, false);
+}
+
+bool orvik_event_halt_args(std::initializer_list<platform::Value> args) {
+  return event_block(args, true);
+}
+
+namespace {
+
+bool event_block(std::initializer_list<platform::Value> args, bool halt) {
   platform::Instance* me = self();
   ScriptState* sp = me ? script_state(*me) : nullptr;
   if (!sp) return false;
@@ -302,7 +328,7 @@ bool orvik_event_args(std::initializer_list<platform::Value> args) {
     // A skip to the first unread event only looks ahead: stopping at an unread event behind
     // the current one would take the reader back.
     if (ov_event_skip_read == 1 && index > s.event_current) {
-      std::string key = sys_read_key(object_name_of(*me), index);
+      std::string key = sys_read_key(object_name_of(*me), read_index(s, index));
       if (!read_mark_exists(key)) {
         s.event_skip = index;
         ov_event_skip_read = 0;
@@ -310,6 +336,11 @@ bool orvik_event_args(std::initializer_list<platform::Value> args) {
         s.action_skip_active = 0;
         write_read_mark(key);
       }
+    }
+    if (halt && index > s.event_current && index < s.event_skip) {
+      // The fast-forward ends here instead of passing the event.
+      s.event_skip = index;
+      s.action_skip_active = 0;
     }
     if (index == s.event_current) {
       enter_skip_mode(s);
@@ -351,7 +382,7 @@ bool orvik_event_args(std::initializer_list<platform::Value> args) {
     // A wait mark that the story left behind (a jump, a skip, auto mode past a trailing
     // wait) must not hold this event's line.
     s.text_pause = 0;
-    write_read_mark(sys_read_key(object_name_of(*me), index));
+    write_read_mark(sys_read_key(object_name_of(*me), read_index(s, index)));
     bool first_number = true;
     for (const platform::Value& a : args) {
       if (!a.is_number()) continue;
@@ -385,6 +416,8 @@ bool orvik_event_args(std::initializer_list<platform::Value> args) {
   }
   return true;
 }
+
+}  // namespace
 
 // ---- end of the Step ----
 
@@ -488,7 +521,9 @@ int orvik_event_get_read() {
 int orvik_event_get_read(double index) {
   platform::Instance* me = self();
   if (!me || !platform::map_exists(ds_read)) return 0;
-  return read_mark_exists(sys_read_key(object_name_of(*me), to_index(index))) ? 1 : 0;
+  ScriptState* s = script_state(*me);
+  const int i = to_index(index);
+  return read_mark_exists(sys_read_key(object_name_of(*me), s ? read_index(*s, i) : i)) ? 1 : 0;
 }
 
 }  // namespace orvik

@@ -48,6 +48,8 @@ struct SequencerData {
   ActionSlots slots;             // completion of the current event's actions
   DrawHold drawing;              // drawing is off from a jump request until its arrival
   bool refresh_pending = false;  // a rebuild was requested and has not run yet
+  int read_offset = 0;           // added to an event's index in its read-mark key,
+  int read_offset_from = 0;      // from this index on
 };
 
 struct ScriptState;
@@ -65,6 +67,15 @@ bool orvik_event(const A&... args) {
   return orvik_event_args({platform::Value(args)...});
 }
 void orvik_event_reset_target();
+
+// An event block that no fast-forward passes: a jump, a skip to the first unread event or a
+// load aimed beyond it arrives at it, so its actions run as in reading (a chapter's end,
+// whose code must take effect). Arguments as for orvik_event.
+bool orvik_event_halt_args(std::initializer_list<platform::Value> args);
+template <class... A>
+bool orvik_event_halt(const A&... args) {
+  return orvik_event_halt_args({platform::Value(args)...});
+}
 
 // ---- the blocking pause action ----
 // Holds the actions after it in its event for that many seconds of unpaused time.
@@ -85,5 +96,11 @@ int orvik_event_get_read(double index);
 
 // The read-map key of an event of an object type: object name, "_", the index.
 std::string sys_read_key(const std::string& object_name, int index);
+
+// Shifts the calling object's read marks: event i (from index `from` on) is marked under
+// the key of index i + offset, so objects whose events start at different points of one
+// story (a story room opened at a later chapter) share one numbering. Set it in every Step
+// before orvik_event_set_target; a replay makes a fresh object state.
+void orvik_event_set_read_offset(int offset, int from = 0);
 
 }  // namespace orvik

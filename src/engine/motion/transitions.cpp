@@ -134,7 +134,15 @@ int sys_trans_perform_at(Handle table, int row, double ease, double time_frame, 
   if (playable) {
     keyframe_run(script, to_index(keyframe_index));
     k.keyframe_count = k.keyframe_id;
-    segment = duration / (k.keyframe_count + 1);
+    // A script that meets no block has nothing to play: taken as no script, it ends at
+    // once instead of dividing by zero blocks and never ending.
+    if (k.keyframe_count < 0) {
+      playable = false;
+      k.keyframe_count = 0;
+      outputs_to_rest(o);
+    } else {
+      segment = duration / (k.keyframe_count + 1);
+    }
   }
   // Outputs of the keyframe that was current when this step began.
   std::array<double, value_count> target = outputs_array(o);
@@ -148,6 +156,15 @@ int sys_trans_perform_at(Handle table, int row, double ease, double time_frame, 
   bool finished = false;
   if (time <= segment) {
     if (skip || !playable) {
+      // Hurried past the middle blocks, the row lands on the final pose, not the current
+      // block's.
+      if (playable && keyframe_index != final_keyframe) {
+        outputs_to_rest(o);
+        inputs_from_row(table, row);
+        keyframe_run(script, to_index(final_keyframe));
+        target = outputs_array(o);
+        segment_ease = o.trans_ease;
+      }
       keyframe_index = final_keyframe;
       time = segment + 1;
     } else {

@@ -65,22 +65,22 @@ RepeatRegion repeat_region(Vec2 view, double w, double h, const Placed& placed) 
   RepeatRegion out;
   double sx = placed.xscale, sy = placed.yscale, r = placed.rot;
   if (sx == 0 || sy == 0 || w <= 0 || h <= 0) return out;
-  double mx = 0, my = 0;
-  out.corner = view;
+  double s = 1;
   if (r != 0) {
     double a = r * std::numbers::pi / 180;
     // Just enough for a w x h rectangle turned by r to contain the view.
-    double s = std::abs(std::cos(a)) + std::abs(std::sin(a)) * std::max(w / h, h / w);
-    Vec2 half = rotate_vec({w / 2 * s, h / 2 * s}, r);
-    out.corner = {view.x + w / 2 - half.x, view.y + h / 2 - half.y};
-    mx = (w / 2 * s - w / 2) / sx;
-    my = (h / 2 * s - h / 2) / sy;
+    s = std::abs(std::cos(a)) + std::abs(std::sin(a)) * std::max(w / h, h / w);
   }
+  // The turned rectangle is centred on the view. A mirrored axis runs the region back from
+  // the rectangle's far side, so its size stays positive and the corner moves over there.
+  double fx = sx < 0 ? -1 : 1, fy = sy < 0 ? -1 : 1;
+  Vec2 half = rotate_vec({fx * w / 2 * s, fy * h / 2 * s}, r);
+  out.corner = {view.x + (w / 2 - half.x), view.y + (h / 2 - half.y)};
   Vec2 uv = rotate_vec({out.corner.x - placed.corner.x, out.corner.y - placed.corner.y}, -r);
   out.left = uv.x / sx;
   out.top = uv.y / sy;
-  out.width = w / sx + 2 * mx;
-  out.height = h / sy + 2 * my;
+  out.width = w * s / std::abs(sx);
+  out.height = h * s / std::abs(sy);
   out.drawable = true;
   return out;
 }
@@ -148,8 +148,11 @@ void draw_scene_row(Handle t, int row, const LayerPlacement& layer, const LayerF
         draw_region(fade, 0, 0, gfx::surface_get_width(fade), gfx::surface_get_height(fade), placed.corner,
                     placed, colours, alpha_out);
     } else if (big_enough) {
-      gfx::draw_sprite_tiled_ext(sprite, fr.frame, placed.corner.x, placed.corner.y, placed.xscale,
-                                 placed.yscale, colours.c1, alpha_in);
+      // The platform places a repetition by the sprite's origin; its top-left goes on E.
+      gfx::draw_sprite_tiled_ext(sprite, fr.frame,
+                                 placed.corner.x + gfx::sprite_get_xoffset(sprite) * placed.xscale,
+                                 placed.corner.y + gfx::sprite_get_yoffset(sprite) * placed.yscale,
+                                 placed.xscale, placed.yscale, colours.c1, alpha_in);
       if (fade_exists)
         gfx::draw_surface_tiled_ext(fade, placed.corner.x, placed.corner.y, placed.xscale, placed.yscale,
                                     colours.c1, alpha_out);

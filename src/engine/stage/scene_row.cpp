@@ -124,9 +124,16 @@ RowColours row_colours(Handle t, int row) {
 
 int ensure_surface(Handle t, int row, int column, int width, int height) {
   int s = to_index(num(t, column, row));
-  if (s >= 0 && gfx::surface_exists(s)) return s;
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (s >= 0 && gfx::surface_exists(s)) {
+    // A source left from an earlier image (a jump keeps it) is sized to the one it holds now.
+    if (gfx::surface_get_width(s) != width || gfx::surface_get_height(s) != height)
+      gfx::surface_resize(s, width, height);
+    return s;
+  }
   if (s > 0) gfx::surface_free(s);  // lost: it still holds its slot
-  s = gfx::surface_create(std::max(1, width), std::max(1, height));
+  s = gfx::surface_create(width, height);
   grid_set(t, column, row, s);
   return s;
 }

@@ -47,8 +47,8 @@ struct RowColours {
 };
 RowColours row_colours(platform::Handle table, int row);
 
-// The surface held in a column: created at w x h when it does not exist (an existing one
-// keeps its size). -1 when it cannot be made.
+// The surface held in a column, at w x h: created when it does not exist, resized when it
+// has another size. -1 when it cannot be made.
 int ensure_surface(platform::Handle table, int row, int column, int width, int height);
 
 // In debug mode with the helpers on: the outline of every mesh cell, drawn into the mesh

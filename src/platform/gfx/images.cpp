@@ -122,6 +122,11 @@ void draw_texture_general(const Texture& t, double left, double top, double widt
 
 namespace {
 
+// Repetitions per axis past which texture coordinates lose too much precision to tile.
+constexpr double max_repeats = 65536;
+
+// One quad over the visible area with texture repeat, whatever the number of repetitions;
+// an image that shares its page falls back to a quad per repetition.
 void tiled(const Texture& t, double ox, double oy, double xs, double ys, int colour, double alpha) {
   if (!detail::gl() || !t.valid() || t.id == 0) return;
   double tw = std::abs(t.width * xs), th = std::abs(t.height * ys);
@@ -131,17 +136,16 @@ void tiled(const Texture& t, double ox, double oy, double xs, double ys, int col
   double sx0 = xs < 0 ? ox - tw : ox, sy0 = ys < 0 ? oy - th : oy;
   double x0 = sx0 - std::ceil((sx0 - target.view_x) / tw) * tw;
   double y0 = sy0 - std::ceil((sy0 - target.view_y) / th) * th;
-  double x_end = target.view_x + target.view_w, y_end = target.view_y + target.view_h;
-  long long nx = static_cast<long long>(std::ceil((x_end - x0) / tw));
-  long long ny = static_cast<long long>(std::ceil((y_end - y0) / th));
-  if (nx <= 0 || ny <= 0 || nx * ny > max_tiles) return;
-  for (long long j = 0; j < ny; ++j)
-    for (long long i = 0; i < nx; ++i) {
-      double x = x0 + static_cast<double>(i) * tw + (xs < 0 ? tw : 0);
-      double y = y0 + static_cast<double>(j) * th + (ys < 0 ? th : 0);
-      draw_texture_general(t, 0, 0, t.width, t.height, x, y, xs, ys, 0, colour, colour, colour, colour,
-                           alpha);
-    }
+  double nx = std::ceil((target.view_x + target.view_w - x0) / tw);
+  double ny = std::ceil((target.view_y + target.view_h - y0) / th);
+  if (!(nx > 0) || !(ny > 0) || nx > max_repeats || ny > max_repeats) return;
+  // Mirrored, the quad runs back from its far edge, as each repetition does.
+  double x = xs < 0 ? x0 + nx * tw : x0, y = ys < 0 ? y0 + ny * th : y0;
+  bool repeat = draw_get_texture_repeat();
+  draw_set_texture_repeat(true);
+  draw_texture_general(t, 0, 0, nx * t.width, ny * t.height, x, y, xs, ys, 0, colour, colour, colour, colour,
+                       alpha);
+  draw_set_texture_repeat(repeat);
 }
 
 // A surface cannot be read while it is being drawn into.
@@ -186,8 +190,12 @@ void draw_sprite_general(int sprite, double frame, double left, double top, doub
                          double x, double y, double xscale, double yscale, double rot, int c1, int c2, int c3,
                          int c4, double alpha) {
   if (!detail::gl() || !sprite_exists(sprite)) return;
-  draw_texture_general(detail::sprite_frame_texture(sprite, frame), left, top, width, height, x, y, xscale,
-                       yscale, rot, c1, c2, c3, c4, alpha);
+  // A part reaching past the frame repeats it: from a texture of the frame's own.
+  bool past = left < 0 || top < 0 || left + width > sprite_get_width(sprite) ||
+              top + height > sprite_get_height(sprite);
+  Texture t = draw_get_texture_repeat() && past ? detail::sprite_frame_repeat_texture(sprite, frame)
+                                                : detail::sprite_frame_texture(sprite, frame);
+  draw_texture_general(t, left, top, width, height, x, y, xscale, yscale, rot, c1, c2, c3, c4, alpha);
 }
 
 void draw_sprite_stretched(int sprite, double frame, double x, double y, double width, double height) {
@@ -209,7 +217,7 @@ void draw_sprite_tiled(int sprite, double frame, double x, double y) {
 void draw_sprite_tiled_ext(int sprite, double frame, double x, double y, double xscale, double yscale,
                            int colour, double alpha) {
   if (!detail::gl() || !sprite_exists(sprite)) return;
-  tiled(detail::sprite_frame_texture(sprite, frame), x - sprite_get_xoffset(sprite) * xscale,
+  tiled(detail::sprite_frame_repeat_texture(sprite, frame), x - sprite_get_xoffset(sprite) * xscale,
         y - sprite_get_yoffset(sprite) * yscale, xscale, yscale, colour, alpha);
 }
 

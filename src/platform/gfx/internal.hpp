@@ -92,8 +92,23 @@ void sprites_frame_begin();  // counts frames for giving back idle large sprites
 void fonts_gl_shutdown();
 void shaders_shutdown();
 
+// A texture that is one whole image of width x height.
+inline Texture whole_texture(unsigned id, int width, int height) {
+  Texture t;
+  t.id = id;
+  t.texture_width = t.width = width;
+  t.texture_height = t.height = height;
+  t.u0 = t.v0 = 0;
+  t.u1 = t.v1 = 1;
+  t.whole = true;
+  return t;
+}
+
 // A sprite frame's texture (decoding the sprite on first use).
 Texture sprite_frame_texture(int sprite, double frame);
+// The same frame on a texture of its own (a copy kept while the sprite lives when the frame
+// shares a page), so that texture repeat tiles the frame itself.
+Texture sprite_frame_repeat_texture(int sprite, double frame);
 
 // Surface internals used by the device.
 const Fbo* surface_fbo(int surface);

@@ -47,6 +47,8 @@ struct Sprite {
   std::string file;  // empty for added sprites
   bool loaded = false;
   std::vector<Frame> frame;
+  // Copies of shared-page frames on textures of their own, made for repeated draws.
+  std::vector<GLuint> repeat_copy;
   std::vector<std::uint8_t> pending;  // pixels of an added sprite made before GL was there
   int cell_w = 0, cell_h = 0;         // pixel size of one frame in the pending image
   std::uint64_t last_used = 0;        // the frame in which it was last drawn or loaded
@@ -74,6 +76,19 @@ int next_pow2(int v) {
   return p;
 }
 
+// Copies the w x h pixels at (x, y) of one texture to (0, 0) of another.
+void copy_pixels(GLuint from, int x, int y, int w, int h, GLuint to) {
+  GLuint fbos[2];
+  glGenFramebuffers(2, fbos);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[0]);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbos[1]);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, to, 0);
+  glBlitFramebuffer(x, y, x + w, y + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glDeleteFramebuffers(2, fbos);
+  invalidate_bindings();
+}
+
 // Grows a shared page's texture to hold `needed` rows, keeping what it holds.
 void page_grow(Page& p, int needed) {
   int h = std::min(next_pow2(needed), texture_page_size);
@@ -89,17 +104,7 @@ void page_grow(Page& p, int needed) {
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, p.height, p.width, h - p.height, GL_RGBA, GL_UNSIGNED_BYTE,
                   zero.data());
-  if (p.texture && p.height > 0) {
-    GLuint fbos[2];
-    glGenFramebuffers(2, fbos);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[0]);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.texture, 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbos[1]);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t, 0);
-    glBlitFramebuffer(0, 0, p.width, p.height, 0, 0, p.width, p.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glDeleteFramebuffers(2, fbos);
-    invalidate_bindings();
-  }
+  if (p.texture && p.height > 0) copy_pixels(p.texture, 0, 0, p.width, p.height, t);
   if (p.texture) glDeleteTextures(1, &p.texture);
   p.texture = t;
   p.height = h;
@@ -301,6 +306,12 @@ BBox parse_bbox(const std::string& text, int w, int h) {
   return BBox{v[0], v[1], v[2], v[3]};
 }
 
+void free_repeat_copies(Sprite& s) {
+  for (GLuint t : s.repeat_copy)
+    if (t && gl()) glDeleteTextures(1, &t);
+  s.repeat_copy.clear();
+}
+
 }  // namespace
 
 void sprites_frame_begin() {
@@ -314,6 +325,7 @@ void sprites_gl_shutdown() {
   for (auto& [i, s] : sprites) {
     s.loaded = false;
     s.frame.clear();
+    free_repeat_copies(s);
   }
 }
 
@@ -340,6 +352,24 @@ Texture sprite_frame_texture(int sprite, double frame) {
   t.v1 = static_cast<float>(fr.y + fr.h) / static_cast<float>(p.height);
   t.whole = p.own;
   return t;
+}
+
+Texture sprite_frame_repeat_texture(int sprite, double frame) {
+  Texture t = sprite_frame_texture(sprite, frame);
+  Sprite* s = find(sprite);
+  if (!s || t.whole || t.id == 0) return t;
+  std::size_t f = static_cast<std::size_t>(sprite_frame_index(sprite, frame));
+  if (s->repeat_copy.size() < s->frame.size()) s->repeat_copy.resize(s->frame.size(), 0);
+  GLuint& copy = s->repeat_copy[f];
+  if (!copy) {
+    flush();
+    const Frame& fr = s->frame[f];
+    glGenTextures(1, &copy);
+    glBindTexture(GL_TEXTURE_2D, copy);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, fr.w, fr.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    copy_pixels(t.id, fr.x, fr.y, fr.w, fr.h, copy);
+  }
+  return whole_texture(copy, t.width, t.height);
 }
 
 }  // namespace detail
@@ -533,6 +563,7 @@ void sprite_delete(int sprite) {
       p->texture = 0;
     }
   }
+  detail::free_repeat_copies(*s);
   detail::by_name.erase(s->name);
   detail::sprites.erase(sprite);
 }

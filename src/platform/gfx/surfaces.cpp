@@ -325,17 +325,8 @@ void surface_copy_part(int dst, int x, int y, int src, int left, int top, int wi
 
 Texture surface_get_texture(int surface) {
   SurfaceRec* r = find_existing(surface);
-  Texture t;
-  if (!r || !detail::ensure_storage(*r)) return t;
-  t.id = r->fbo.texture;
-  t.texture_width = t.width = r->width;
-  t.texture_height = t.height = r->height;
-  t.u0 = 0;
-  t.v0 = 0;
-  t.u1 = 1;
-  t.v1 = 1;
-  t.whole = true;
-  return t;
+  if (!r || !detail::ensure_storage(*r)) return Texture{};
+  return detail::whole_texture(r->fbo.texture, r->width, r->height);
 }
 
 int application_surface() {

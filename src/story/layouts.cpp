@@ -1,0 +1,65 @@
+#include "story/layouts.hpp"
+
+#include "engine/orvik.hpp"
+#include "platform/runtime.hpp"
+
+namespace story {
+namespace {
+
+using namespace orvik;
+
+double length(ViewLength l, double view) {
+  return l.px + l.share * view;
+}
+
+}  // namespace
+
+const Layout layout_nvl{true, {-1000, 0}, {0, 0},     "",        " ",       0.77, 97,
+                        32,   0,          scale_fill, {0, 0.15}, {0, 0.08}, 1};
+const Layout layout_adv{false, {70, 0}, {0, 0.69},     " ",     "",        0.94, 96,
+                        67,    0,       scale_stretch, {75, 0}, {0, 0.76}, 0};
+const Layout layout_adv_wbug{false, {370, 0}, {0, 0.69},     " ",      "",        0.755, 96,
+                             67,    0,        scale_stretch, {390, 0}, {0, 0.76}, -1};
+
+int veil_script() {
+  static const int handle = script_register("scr_screen_darkener", [](ScriptArgs args) {
+    platform::Instance* me = self();
+    if (me && !args.empty()) me->set_var(hook_screen_darkener, platform::Value(args[0].number()));
+    return platform::Value();
+  });
+  return handle;
+}
+
+void layout_switch(const Layout& l) {
+  const platform::View v = platform::view_get(0);
+  const double W = v.w, H = v.h;
+  if (orvik_event()) {
+    if (l.protagonist_off) orvik_char_modify_pos("Davrin Harrov", -1000, 384, -1, 1, 0, 2);
+    orvik_text_replace("txt", "", "", keep, keep, 0.5);
+    orvik_label_modify_pos("names", length(l.label_x, W), length(l.label_y, H), -1, 1, 0, 0.5);
+    orvik_do_continue();
+  }
+  if (orvik_event()) {
+    orvik_text_replace_ext("txt", l.rewrap_speaker, l.rewrap_text, -1, -1, -1, l.line_width * W, keep, keep,
+                           -1, -1);
+    orvik_do_continue();
+  }
+  if (orvik_event()) {
+    orvik_textbox_replace_ext("tb", l.textbox_sprite, l.textbox_xorig, l.textbox_yorig, l.textbox_scaling, 0,
+                              -1);
+    orvik_text_modify_pos("txt", length(l.text_x, W), length(l.text_y, H), 0, 1, 0, 0, -1);
+    if (l.veil >= 0) orvik_script_execute_ext(veil_script(), l.veil);
+  }
+}
+
+void scr_tbox_nvl() {
+  layout_switch(layout_nvl);
+}
+void scr_tbox_adv() {
+  layout_switch(layout_adv);
+}
+void scr_tbox_adv_wbug() {
+  layout_switch(layout_adv_wbug);
+}
+
+}  // namespace story

@@ -1,0 +1,92 @@
+#pragma once
+// The story room with the game's chapters or a test chapter, driven headless.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/choices/input.hpp"
+#include "engine/core/columns.hpp"
+#include "engine/core/lookups.hpp"
+#include "engine/core/save_file.hpp"
+#include "engine/core/script_state.hpp"
+#include "engine/core/sequencer.hpp"
+#include "game/shell_support.hpp"
+#include "platform/containers.hpp"
+
+namespace story_test {
+
+class StoryRoom : public shell_test::Shell {
+ protected:
+  // A save folder of this process's own: the same tests may run at once in another tree.
+  void SetUp() override {
+    Shell::SetUp();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("orvik_story_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    platform::set_save_dir(dir_.string());
+  }
+  void TearDown() override {
+    Shell::TearDown();
+    std::filesystem::remove_all(dir_);
+  }
+
+  game::ObjMeta* meta() { return h().find<game::ObjMeta>(); }
+  orvik::ScriptState& state() { return *orvik::script_state(*meta()); }
+  int current() { return meta() ? state().event_current : -1; }
+
+  platform::Value cell(platform::Handle table, const char* id, int column) {
+    int row = platform::grid_find_in_column(table, orvik::col::name, platform::Value(id));
+    return row < 0 ? platform::Value() : platform::grid_get(table, column, row);
+  }
+  double veil() { return meta()->var(orvik::hook_screen_darkener).number(); }
+
+  // Runs until the story stands at the event (at most `limit` frames), giving a continue
+  // whenever the story waits for one.
+  bool read_to(int event, int limit = 20000) {
+    for (int i = 0; i < limit; ++i) {
+      if (meta() && state().event_current == event) return true;
+      if (meta() && (i % 2) == 0) {
+        orvik::SelfScope scope(meta());
+        orvik::orvik_do_continue();
+      }
+      run(1);
+    }
+    return meta() && state().event_current == event;
+  }
+  // Runs until the story stands at the event without any input.
+  bool run_to(int event, int limit = 2000) {
+    for (int i = 0; i < limit; ++i) {
+      if (meta() && state().event_current == event) return true;
+      run(1);
+    }
+    return meta() && state().event_current == event;
+  }
+  // Saves the game where it stands and starts a fresh story room that loads the save; the
+  // load's replay has begun when this returns true. end_reload() sets up a plain room again.
+  bool save_and_reload() {
+    {
+      orvik::SelfScope scope(meta());
+      if (orvik::orvik_file_save("save") != 1) return false;
+    }
+    h().reset();
+    game::register_story_room();
+    game::LoadGameNow = 1;
+    game::thisisnewgame = 0;
+    if (!start(game::room_story)) return false;
+    run(40);  // the load starts the room again and jumps
+    return true;
+  }
+  void end_reload() {
+    h().reset();
+    game::register_story_room();
+    game::LoadGameNow = 0;
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+}  // namespace story_test
