@@ -148,8 +148,9 @@ void compose() {
   detail::Fbo& bb = state.back[state.drawing];
   if (bb.width != dw || bb.height != dh) detail::fbo_create(bb, dw, dh);
   detail::set_target(detail::target_for(bb.fbo, dw, dh, -1));
-  draw_clear_alpha(c_black, 1);
   IntRect r = letterbox(dw, dh);
+  // The application surface is drawn opaque over the letterbox; only bars need the black.
+  if (r.x != 0 || r.y != 0 || r.w != dw || r.h != dh) draw_clear_alpha(c_black, 1);
   bool blend = draw_get_blend_enable(), filter = draw_get_texture_filter(),
        repeat = draw_get_texture_repeat();
   int shader = shader_current();
