@@ -293,6 +293,37 @@ TEST_F(AudioPlay, FastForwardSkipsClipsAndAReplayResumesLoopsWhereTheyStood) {
   EXPECT_EQ(clip_plays, 2);
 }
 
+// A loop or a piece started after the target of a backward jump is not kept: the replay
+// never reaches its start, and reading to the target had no such row.
+TEST_F(AudioPlay, AJumpBackBeforeALoopStartedLeavesNoRowOfIt) {
+  obj().story = [&] {
+    if (orvik_event()) stage_test::hold();
+    if (orvik_event()) {
+      orvik_audio_play_music("bgm", long30, 1, 0);
+      orvik_audio_play_sound("amb", long30, 1, 0, 1, 1);
+    }
+    if (orvik_event()) stage_test::hold();
+  };
+  run(1);
+  {
+    SelfScope scope(&obj());
+    orvik_goto(2);
+  }
+  run(3);
+  ASSERT_EQ(event(), 2);
+  const int bgm = inst("bgm"), amb = inst("amb");
+  ASSERT_TRUE(au::is_playing(bgm));
+  {
+    SelfScope scope(&obj());
+    orvik_goto(0);
+  }
+  run(1);
+  ASSERT_EQ(event(), 0);
+  EXPECT_EQ(rows(audio()), 0);
+  EXPECT_FALSE(au::is_playing(bgm));
+  EXPECT_FALSE(au::is_playing(amb));
+}
+
 TEST_F(AudioPlay, AJumpLeavesMusicAsReadingToItsTargetDoes) {
   // Event 0 starts a piece, event 2 pauses it or plays a second, longer piece on the same
   // id; event 3 holds.

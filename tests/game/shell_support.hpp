@@ -37,6 +37,11 @@ class Shell : public ::testing::Test {
     platform::set_save_dir(dir_.string());
     platform::HarnessOptions o;
     o.asset_root = ORVIK_TEST_ASSETS;
+    o.device = device();
+    if (o.device != platform::gfx::DeviceKind::None) {
+      o.window_width = 1920;
+      o.window_height = 1080;
+    }
     platform::log_set_quiet(true);
     harness_ = std::make_unique<platform::Harness>(o);
     if (platform::audio::sound_find("snd_hover") < 0) platform::audio::sounds_load();
@@ -57,6 +62,10 @@ class Shell : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
+  // The drawing device of the test; a fixture that looks at pictures asks for the offscreen
+  // one (at the game's full size) and skips when it gets no GL context (h().device_ok()).
+  virtual platform::gfx::DeviceKind device() const { return platform::gfx::DeviceKind::None; }
+
   bool start(const char* room) { return harness_->start(room); }
   void run(int frames = 1) { harness_->run(frames); }
   platform::Harness& h() { return *harness_; }
@@ -73,7 +82,8 @@ class Shell : public ::testing::Test {
     run(1);
   }
 
-  std::filesystem::path file(const char* name) { return dir_ / name; }
+  // In the save folder in use, which a fixture built on this one may have moved.
+  std::filesystem::path file(const char* name) { return std::filesystem::path(platform::save_dir()) / name; }
   void write_file(const char* name, const std::string& text) { std::ofstream(file(name)) << text; }
   std::string read_file(const char* name) {
     std::ifstream in(file(name));

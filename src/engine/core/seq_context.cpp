@@ -61,13 +61,13 @@ void stop_sound(platform::Handle t, int c, int r) {
 
 }  // namespace
 
-std::vector<std::vector<platform::Value>> take_looping_audio_rows(ScriptState& s) {
+std::vector<std::vector<platform::Value>> take_looping_audio_rows(ScriptState& s, int target) {
   std::vector<std::vector<platform::Value>> kept;
   platform::Handle t = s.ds_audio;
   if (!platform::grid_exists(t)) return kept;
   int w = platform::grid_width(t);
   for (int r = platform::grid_height(t) - 1; r >= 0; --r) {
-    if (even_kind(cell_int(t, ca::audio_kind, r))) {
+    if (even_kind(cell_int(t, ca::audio_kind, r)) || cell_int(t, ca::start_event, r) > target) {
       stop_sound(t, ca::sound_inst, r);
       stop_sound(t, ca::prev_sound_inst, r);
       s.ds_audio = t = sys_grid_delete(t, r);

@@ -29,8 +29,9 @@ void object_replay_reset(platform::Instance& inst);
 int label_index(const ScriptState& s, const platform::Value& label);
 
 // ---- audio rows ----
-// Stops and drops the one-shot rows; returns copies of the looping rows.
-std::vector<std::vector<platform::Value>> take_looping_audio_rows(ScriptState& s);
+// Stops and drops the one-shot rows, and the looping rows started after `target`, which a
+// replay to it never reaches; returns copies of the other looping rows.
+std::vector<std::vector<platform::Value>> take_looping_audio_rows(ScriptState& s, int target);
 void put_audio_rows(ScriptState& s, const std::vector<std::vector<platform::Value>>& rows);
 // The end-of-Step bookkeeping: pause with the engine, track positions, loop.
 void track_audio_rows(ScriptState& s);

@@ -99,7 +99,7 @@ void start_jump(platform::Instance& me, ScriptState& s) {
   sys_option_discard(s);
   if (s.event_skip <= s.event_current) {
     if (s.event_skip_perform == 1) {
-      std::vector<std::vector<platform::Value>> kept = take_looping_audio_rows(s);
+      std::vector<std::vector<platform::Value>> kept = take_looping_audio_rows(s, s.event_skip);
       int count = s.event_count;
       int skip = s.event_skip;
       int skip_active = s.action_skip_active;
