@@ -157,6 +157,13 @@ void text_layer(bool full, bool highlight) {
 
 namespace text {
 
+void lay_out_passed(Handle t, const Value& id) {
+  if (!platform::grid_exists(t)) return;
+  const bool every = id.is_number() && id.number() == all;
+  for (int row = 0; row < platform::grid_height(t); ++row)
+    if ((every || grid_get(t, col::name, row) == id) && sys_text_layout_deferred(t, row)) retypeset_text(t, row);
+}
+
 std::string stored_source(Handle t, int row) {
   std::string raw = grid_get(t, tc::text_raw, row).text();
   // An empty prefix keeps a "||" of the text itself.
