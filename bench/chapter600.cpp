@@ -280,12 +280,17 @@ void start_up_figure(const char* self) {
 }
 
 // Reading the chapter line by line by continues: what the process grows by. On `none` the
-// whole chapter (the engine's own growth); offscreen a shorter stretch, since every line
-// types on over frames that the software renderer fills at full size.
-void reading_growth_figure(platform::gfx::DeviceKind kind, int to_line) {
+// whole chapter (the engine's own growth); offscreen a shorter stretch that crosses a change
+// of background, since every line types on over frames that the software renderer fills at
+// full size.
+void reading_growth_figure(platform::gfx::DeviceKind kind, int from_line, int to_line) {
   Rig rig(kind);
   if (!rig.ok()) return;
   rig.arrive(1);
+  if (from_line > 1) {
+    rig.jump(from_line);
+    rig.arrive(from_line);
+  }
   for (int i = 0; i < 20; ++i) rig.read_line();  // warm: fonts, pages, first backgrounds
   double before = current_mib();
   int from = rig.current();
@@ -397,8 +402,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == "--skip-reading") reading = false;
   if (reading) {
-    reading_growth_figure(platform::gfx::DeviceKind::None, lines);
-    reading_growth_figure(platform::gfx::DeviceKind::Offscreen, 120);
+    reading_growth_figure(platform::gfx::DeviceKind::None, 1, lines);
+    // Across the change of background at line 240, the second one read.
+    reading_growth_figure(platform::gfx::DeviceKind::Offscreen, 100, 260);
   }
   for (Kind k : {Kind::None, Kind::Offscreen}) {
     std::string n = kind_name(k);

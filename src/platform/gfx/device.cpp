@@ -8,6 +8,7 @@
 #include "platform/gfx/device.hpp"
 
 #include <SDL2/SDL.h>
+#include <malloc.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -79,6 +80,11 @@ void load_lists() {
 }
 
 bool open_gl(const DeviceConfig& config) {
+  // The software GL keeps image storage on the C heap. The allocator's adaptive threshold
+  // would rise to the size of the first freed full-size image and put every later text image
+  // on the heap, whose holes are never given back: memory then grows line by line. A fixed
+  // threshold keeps large blocks mapped on their own, returned when freed.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   if (config.kind == DeviceKind::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log_error(std::string("drawing device: SDL video does not start: ") + SDL_GetError());
