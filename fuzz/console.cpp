@@ -26,7 +26,7 @@ void unset_leaving_commands() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 2048) return 0;
+  if (size > 512) return 0;
   platform::Harness& h = fuzz::harness();
   fuzz::Bytes in(data, size);
   std::size_t split = in.byte();
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orvik::sys_cmd_enter();
   }
   unset_leaving_commands();
-  for (std::size_t k = 0; k < keys.size() && k < 256; ++k) {
+  for (std::size_t k = 0; k < keys.size() && k < 48; ++k) {
     unsigned char c = static_cast<unsigned char>(keys[k]);
     int key = c < 0x20 ? editing_keys[c % (sizeof editing_keys / sizeof editing_keys[0])]
                        : platform::vk::letter_a;

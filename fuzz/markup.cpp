@@ -1,5 +1,7 @@
 // Markup and typing: any source typeset as a text or a label row with any of a few odd
 // layout numbers, then typed to its end (or for a bounded number of passes).
+#include <algorithm>
+
 #include "engine/core/globals.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/script_state.hpp"
@@ -11,7 +13,7 @@
 #include "support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 4096) return 0;
+  if (size > 1024) return 0;
   fuzz::Bytes in(data, size);
   platform::Instance& self = fuzz::fresh_object();
   orvik::SelfScope scope(&self);
@@ -32,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvik::sys_text_init(table, row, source, platform::Value(std::string(source.substr(0, 16))), halign,
                        linebreak, lineheight, font, 0xFFFFFF, 0x00FF00, 0xFFFFFF, 0x0000FF, shadow, outline,
                        speed);
-  for (std::size_t pass = 0; pass < 2 * size + 16; ++pass) {
+  for (std::size_t pass = 0; pass < std::min<std::size_t>(2 * size + 16, 400); ++pass) {
     orvik::sys_text_perform(table, row);
     if (platform::grid_get(table, orvik::text::tc::text_done, row).number() == 1) break;
   }

@@ -72,8 +72,11 @@ platform::Harness& harness() {
 platform::Instance& fresh_object() {
   World& w = world();
   if (w.object && w.object->alive()) {
+    // Cleared and made anew in place: a destroyed instance is only freed by a frame.
     orvik::SelfScope scope(w.object);
-    orvik::orvik_object_clear(1);
+    orvik::orvik_object_clear();
+    orvik::orvik_object_init();
+    return *w.object;
   }
   w.object = platform::instance_create<FuzzObject>(0, 0);
   return *w.object;

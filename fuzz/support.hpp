@@ -13,14 +13,14 @@
 namespace fuzz {
 
 struct World {
-  platform::Instance* object = nullptr;  // the script object; made again by fresh_object()
+  platform::Instance* object = nullptr;  // the script object
   std::string save_dir;
 };
 
 // Made on the first call.
 World& world();
 platform::Harness& harness();
-// The script object destroyed and made again, its tables empty.
+// The script object, cleared and initialised again: its tables empty.
 platform::Instance& fresh_object();
 // Every file of the save folder removed.
 void empty_save_dir();

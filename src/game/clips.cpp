@@ -49,6 +49,22 @@ void ObjPsuedoVideo::draw_gui() {
     drawPsuedoVideo(*this, c->sprite, c->length, c->rate);
 }
 
+namespace {
+void end_clip(platform::Instance& p) {
+  p.set_var("videoPlaying", 0);
+  p.set_var("videoInit", 0);
+  p.set_var("videoTimer", 0);
+  p.set_var("videoFrame", 0);
+  p.set_var("videoMode", 0);
+  orvik::ov_pause = 0;
+}
+}  // namespace
+
+void clips_stop() {
+  for (platform::Instance* p : platform::instances_of(platform::object_of<ObjPsuedoVideo>()))
+    if (num(*p, "videoPlaying") == 1) end_clip(*p);
+}
+
 void drawPsuedoVideo(platform::Instance& p, int sprite, double length, double rate) {
   if (num(p, "videoPlaying") != 1) return;
   if (num(p, "videoInit") == 1) {
@@ -76,14 +92,7 @@ void drawPsuedoVideo(platform::Instance& p, int sprite, double length, double ra
   if (auto* player = dynamic_cast<ObjPsuedoVideo*>(&p)) player->last_frame = drawn;
   double timer = num(p, "videoTimer") + 1;
   p.set_var("videoTimer", timer);
-  if (timer > num(p, "videoTime")) {
-    p.set_var("videoPlaying", 0);
-    p.set_var("videoInit", 0);
-    p.set_var("videoTimer", 0);
-    p.set_var("videoFrame", 0);
-    p.set_var("videoMode", 0);
-    orvik::ov_pause = 0;
-  }
+  if (timer > num(p, "videoTime")) end_clip(p);
 }
 
 // ---- light overlay ----

@@ -24,6 +24,10 @@ struct ObjPsuedoVideo : platform::Instance {
   void draw_gui() override;
 };
 
+// Ends a clip that is playing, and the pause it holds: a jump or a load's replay lands
+// where reading shows no clip.
+void clips_stop();
+
 // One draw of the current clip, then its advance; nothing while no clip plays.
 void drawPsuedoVideo(platform::Instance& player, int sprite, double length, double rate);
 

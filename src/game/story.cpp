@@ -113,7 +113,23 @@ constexpr CastMember cast[] = {
     {"Baba", 86, 20, -4, 0, 0, -1000, 230},      {"Davrin Harrov", 120, -1, -1, 222, 100, -1000, 174},
 };
 
+}  // namespace
+
+int veil_script() {
+  static const int handle = script_register("scr_screen_darkener", [](ScriptArgs args) {
+    platform::Instance* me = self();
+    if (me && !args.empty()) me->set_var(hook_screen_darkener, platform::Value(args[0].number()));
+    return platform::Value();
+  });
+  return handle;
+}
+
+namespace {
+
 void build_stage() {
+  // The novel layout's veil as a replayed action: a jump back from a stretch without it
+  // replays from here, where every chapter opens under the veil.
+  orvik_script_execute_ext(veil_script(), 1);
   const platform::View v = platform::view_get(0);
   const double vw = v.w, vh = v.h;
   orvik_scene_create_ext("bg", 56, orig_center, orig_center, 0.5 * vw, 0.5 * vh, 0, scale_fill, 0, 0,
@@ -213,6 +229,10 @@ void ObjMeta::step() {
   ScriptState* st = self_state();
   if (!st) return;
   hold_carried_sounds();
+  // A jump lands where reading shows no clip: a clip it leaves behind would hold the pause.
+  if (st->event_skip_id >= 0 || st->event_skip_label.is_text() || st->event_skip >= 0 ||
+      ov_event_skip_read == 1)
+    clips_stop();
   if (st->text_pause == 1) set_text_speed(25);
   // The stage's two events are the same in every room; the chapters' are numbered as in a
   // story opened at chapter one.

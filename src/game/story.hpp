@@ -26,6 +26,10 @@ void chapters_clear();
 // stops them when the reader leaves it.
 void chapter_handover(int next_chapter);
 
+// The registered script that sets the veil (screenDarkener) of the script object that runs
+// it; called through orvik_script_execute_ext so that every fast-forward sets it as well.
+int veil_script();
+
 // The interface sound the input commands play.
 inline constexpr int snd_interface = 11;
 

@@ -70,9 +70,6 @@ void title_card(Chapter& c) {
 // is in the porter's uniform, with its cap, from the start.
 void set_up(Chapter& c) {
   if (!c.block()) return;
-  // The novel layout's veil, as an action that a replay from the first event performs too:
-  // after a jump back from a bottom stretch the story object still holds that stretch's 0.
-  orvik_script_execute_ext(veil_script(), 1);
   c.background(47);
   c.card_end(3);
   c.prompt();

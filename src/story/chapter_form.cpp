@@ -24,6 +24,10 @@ const VoxSet vox_table[] = {
     {"Lisbel Harrov", {12, 18, 63, 89, 13}, 0.9, 1.1},
     {"Tenants", {54, 68, 32, 14, 21}, 0.9, 1.1},
     {"Charwoman", {59, 77, 52, 74, 49}, 0.9, 1.1},
+    // The Turkish roles type with the sounds of their English twins.
+    {"Anne", {58, 19, 84, 8, 44}, 0.9, 1.1},
+    {"Baba", {31, 47, 70, 67, 1}, 0.9, 1.1},
+    {"Yetkili Temsilci", {57, 78, 56, 50, 4}, 0.9, 1.1},
 };
 
 int next_block_index() {
@@ -41,7 +45,8 @@ const VoxSet* vox_sounds(std::string_view speaker) {
   return nullptr;
 }
 
-Chapter::Chapter(std::string_view prose_name) : prose_(prose_name), base_(next_block_index()) {}
+Chapter::Chapter(std::string_view prose_name, std::string_view overlay)
+    : prose_(prose_name), overlay_(overlay), base_(next_block_index()) {}
 
 int Chapter::next_event() const {
   return next_block_index() - base_;
@@ -53,6 +58,14 @@ bool Chapter::block() {
 }
 
 void Chapter::say() const {
+  if (!overlay_.empty()) {
+    const ProseTable& own = prose(overlay_);
+    auto it = own.find(opened_);
+    if (it != own.end()) {
+      say(Value(it->second.speaker), it->second.text);
+      return;
+    }
+  }
   const ProseLine& line = prose_line(prose_, opened_);
   say(Value(line.speaker), line.text);
 }

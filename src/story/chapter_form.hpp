@@ -35,6 +35,13 @@ struct Face {
   int face;
 };
 
+// A character with the body sprite it mostly keeps: `role.face(f)` is a new expression.
+struct Role {
+  const char* id;
+  int body;
+  Face face(int f) const { return {id, body, f}; }
+};
+
 // A 2 s move of a character to (x, y) at depth -1.
 struct Move {
   const char* who;
@@ -73,8 +80,10 @@ inline constexpr int prompt_wait_sprite = 115, prompt_auto_sprite = 32;
 
 class Chapter {
  public:
-  // `prose_name` names the chapter's prose resource ("chapter1").
-  explicit Chapter(std::string_view prose_name);
+  // `prose_name` names the chapter's prose resource ("chapter1"). A version that differs
+  // from another only in some texts names its own resource as `overlay`: its texts stand in
+  // place of those of `prose_name` at the same events.
+  explicit Chapter(std::string_view prose_name, std::string_view overlay = {});
 
   // The chapter's own number of the next event block.
   int next_event() const;
@@ -120,7 +129,7 @@ class Chapter {
   void chapter_end(const char* achievement, int next_chapter);
 
  private:
-  std::string prose_;
+  std::string prose_, overlay_;
   int base_ = 0;
   int opened_ = -1;
 };

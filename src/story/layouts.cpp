@@ -1,6 +1,7 @@
 #include "story/layouts.hpp"
 
 #include "engine/orvik.hpp"
+#include "game/story.hpp"
 #include "platform/runtime.hpp"
 
 namespace story {
@@ -21,15 +22,6 @@ const Layout layout_adv{false, {70, 0}, {0, 0.69},     " ",     "",        0.94,
 const Layout layout_adv_wbug{false, {370, 0}, {0, 0.69},     " ",      "",        0.755, 96,
                              67,    0,        scale_stretch, {390, 0}, {0, 0.76}, -1};
 
-int veil_script() {
-  static const int handle = script_register("scr_screen_darkener", [](ScriptArgs args) {
-    platform::Instance* me = self();
-    if (me && !args.empty()) me->set_var(hook_screen_darkener, platform::Value(args[0].number()));
-    return platform::Value();
-  });
-  return handle;
-}
-
 void layout_switch(const Layout& l) {
   const platform::View v = platform::view_get(0);
   const double W = v.w, H = v.h;
@@ -48,7 +40,7 @@ void layout_switch(const Layout& l) {
     orvik_textbox_replace_ext("tb", l.textbox_sprite, l.textbox_xorig, l.textbox_yorig, l.textbox_scaling, 0,
                               -1);
     orvik_text_modify_pos("txt", length(l.text_x, W), length(l.text_y, H), 0, 1, 0, 0, -1);
-    if (l.veil >= 0) orvik_script_execute_ext(veil_script(), l.veil);
+    if (l.veil >= 0) orvik_script_execute_ext(game::veil_script(), l.veil);
   }
 }
 

@@ -32,10 +32,6 @@ void scr_tbox_nvl();
 void scr_tbox_adv();
 void scr_tbox_adv_wbug();
 
-// The registered script that sets the veil of the script object that runs it; called
-// through orvik_script_execute_ext so that a fast-forward sets it as well.
-int veil_script();
-
 // Where the protagonist stands in the bottom layout with the protagonist.
 inline constexpr double protagonist_x = -280, protagonist_y = 174;
 

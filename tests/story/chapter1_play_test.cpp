@@ -74,12 +74,12 @@ class ChapterOne : public story_test::StoryRoom {
     EXPECT_EQ(game::debugChapter, 1);
     run(1);
     h().press_key('5');
-    game::ObjMeta* first = meta();
-    for (int i = 0; i < 200000 && meta() == first; ++i) {
+    const int first = meta_id();
+    for (int i = 0; i < 200000 && meta_id() == first; ++i) {
       // The stage after a Step belongs to the event that Step ran.
       const int e = state().event_current;
       run(1);
-      if (meta() != first || !meta()) {
+      if (meta_id() != first || !meta()) {
         // The end left the room in its own Step; the stage it left was the one before.
         if (e >= 2 && !shots.empty()) shots[e] = shots.rbegin()->second;
         break;
@@ -255,8 +255,8 @@ TEST_F(ChapterOne, NewGameReadsThroughChapterTwo) {
   read_chapter_one();
   ASSERT_EQ(game::debugChapter, 2);
   h().press_key('5');
-  game::ObjMeta* second = meta();
-  for (int i = 0; i < 200000 && meta() == second; ++i) run(1);
+  const int second = meta_id();
+  for (int i = 0; i < 200000 && meta_id() == second; ++i) run(1);
   h().release_key('5');
   run(2);
   EXPECT_EQ(game::debugChapter, 3);

@@ -40,8 +40,8 @@ class ChapterEnd : public story_test::StoryRoom {
   bool raining() { return au::sound_is_playing(rain_sound); }
   // Continues until the chapter's end has started the room again.
   void read_to_restart() {
-    game::ObjMeta* first = meta();
-    for (int i = 0; i < 2000 && meta() == first; ++i) {
+    const int first = meta_id();
+    for (int i = 0; i < 2000 && meta_id() == first; ++i) {
       SelfScope scope(meta());
       orvik_do_continue();
       run(1);
@@ -64,7 +64,7 @@ TEST_F(ChapterEnd, EveryFastForwardStopsAtTheEndAndTheEndTakesEffect) {
     game::debugChapter = 1;
     ASSERT_TRUE(start(game::room_story));
     ASSERT_TRUE(read_to(2));
-    game::ObjMeta* first = meta();
+    const int first = meta_id();
     {
       SelfScope scope(meta());
       if (c.target < 0) {
@@ -77,8 +77,8 @@ TEST_F(ChapterEnd, EveryFastForwardStopsAtTheEndAndTheEndTakesEffect) {
         orvik_goto(platform::Value(c.target));
       }
     }
-    for (int i = 0; i < 30 && meta() == first; ++i) run(1);
-    EXPECT_NE(meta(), first) << "the room did not restart; at " << current() << " skip "
+    for (int i = 0; i < 30 && meta_id() == first; ++i) run(1);
+    EXPECT_NE(meta_id(), first) << "the room did not restart; at " << current() << " skip "
                              << state().event_skip;
     EXPECT_EQ(game::debugChapter, 2);
     EXPECT_TRUE(platform::achievement_unlocked("ACH_TEST_1"));

@@ -16,6 +16,26 @@
 
 namespace story_test {
 
+// The game's rooms on the offscreen device at 1920 x 1080, for a look at what a chapter
+// draws; nullptr when no drawing context can be had.
+inline std::unique_ptr<platform::Harness> offscreen_story() {
+  platform::HarnessOptions o;
+  o.device = platform::gfx::DeviceKind::Offscreen;
+  o.window_width = 1920;
+  o.window_height = 1080;
+  o.asset_root = ORVIK_TEST_ASSETS;
+  platform::log_set_quiet(true);
+  auto h = std::make_unique<platform::Harness>(o);
+  platform::audio::sounds_load();
+  platform::log_set_quiet(false);
+  if (!h->device_ok()) return nullptr;
+  orvik::orvik_install();
+  game::settings_defaults();
+  game::register_menu_rooms();
+  game::register_story_room();
+  return h;
+}
+
 class StoryRoom : public shell_test::Shell {
  protected:
   // A save folder of this process's own: the same tests may run at once in another tree.
@@ -34,6 +54,12 @@ class StoryRoom : public shell_test::Shell {
   }
 
   game::ObjMeta* meta() { return h().find<game::ObjMeta>(); }
+  // The story object's instance id, -1 without one. A restarted room's new object may take
+  // the freed one's address, never its id: a restart is told by this.
+  int meta_id() {
+    game::ObjMeta* m = meta();
+    return m ? m->id() : -1;
+  }
   orvik::ScriptState& state() { return *orvik::script_state(*meta()); }
   int current() { return meta() ? state().event_current : -1; }
 
