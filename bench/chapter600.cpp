@@ -212,14 +212,14 @@ struct Rig {
     orvik_set_speed(Value("txt"), 600);
     orvik_do_continue();
   }
-  // Runs frames until the story stands at the event, then one more that draws it.
+  // Runs frames until the story stands at the event. A jump arrives in a Step, and drawing
+  // comes back on there, so the frame in which it arrives also draws it.
   void arrive(int event, int limit = 600) {
     for (int frames = 0; frames < limit; ++frames) {
       h->run(1);
       story = platform::instance_find(obj_chapter, 0);
       if (story && current() == event) break;
     }
-    h->run(1);
   }
   // Reads on: continues until the story has moved past the current event.
   void read_line() {
@@ -279,21 +279,33 @@ void start_up_figure(const char* self) {
   put("peak memory at first line", std::atof(buf), "MiB");
 }
 
-// Reading all 600 lines by continues: what the process grows by.
-void reading_growth_figure() {
-  Rig rig(platform::gfx::DeviceKind::Offscreen);
+// Reading the chapter line by line by continues: what the process grows by. On `none` the
+// whole chapter (the engine's own growth); offscreen a shorter stretch that crosses a change
+// of background, since every line types on over frames that the software renderer fills at
+// full size.
+void reading_growth_figure(platform::gfx::DeviceKind kind, int from_line, int to_line) {
+  Rig rig(kind);
   if (!rig.ok()) return;
   rig.arrive(1);
+  if (from_line > 1) {
+    rig.jump(from_line);
+    rig.arrive(from_line);
+  }
   for (int i = 0; i < 20; ++i) rig.read_line();  // warm: fonts, pages, first backgrounds
   double before = current_mib();
+  int from = rig.current();
   int surfaces_before = platform::gfx::surface_count();
   double t0 = now_s();
-  while (rig.current() < lines) {
+  while (rig.current() < to_line) {
+    int at = rig.current();
     rig.read_line();
+    if (rig.current() == at) break;  // stuck: the figure is what was read
     if (rig.current() % 100 == 0) std::fprintf(stderr, "read to line %d, %.1f s\n", rig.current(), now_s() - t0);
   }
-  put("memory growth reading 580 lines", current_mib() - before, "MiB");
-  put("surfaces made and kept reading 580 lines", platform::gfx::surface_count() - surfaces_before, "");
+  const std::string what = " reading lines " + std::to_string(from) + " to " + std::to_string(rig.current()) +
+                           ", " + (kind == platform::gfx::DeviceKind::None ? "none" : "offscreen");
+  put("memory growth" + what, current_mib() - before, "MiB");
+  put("surfaces gained" + what, platform::gfx::surface_count() - surfaces_before, "");
 }
 
 using Kind = platform::gfx::DeviceKind;
@@ -389,7 +401,11 @@ int main(int argc, char** argv) {
   bool reading = true;
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == "--skip-reading") reading = false;
-  if (reading) reading_growth_figure();
+  if (reading) {
+    reading_growth_figure(platform::gfx::DeviceKind::None, 1, lines);
+    // Across the change of background at line 240, the second one read.
+    reading_growth_figure(platform::gfx::DeviceKind::Offscreen, 100, 260);
+  }
   for (Kind k : {Kind::None, Kind::Offscreen}) {
     std::string n = kind_name(k);
     benchmark::RegisterBenchmark(("jump over 600 lines, " + n).c_str(), jump_bench, k)

@@ -344,14 +344,19 @@ int grid_height(Handle grid) {
   return g ? g->height : 0;
 }
 
-Value grid_get(Handle grid, int x, int y) {
+const Value& grid_cell(Handle grid, int x, int y) {
+  static const Value none;
   Grid* g = grids().get(grid, "grid_get");
-  if (!g) return Value();
+  if (!g) return none;
   if (!g->inside(x, y)) {
     log_error(outside_text("grid_get", grid, *g, x, y));
-    return Value();
+    return none;
   }
   return g->at(x, y);
+}
+
+Value grid_get(Handle grid, int x, int y) {
+  return grid_cell(grid, x, y);
 }
 
 void grid_set(Handle grid, int x, int y, Value v) {

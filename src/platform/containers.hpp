@@ -21,6 +21,9 @@ bool grid_exists(Handle grid);
 int grid_width(Handle grid);
 int grid_height(Handle grid);
 Value grid_get(Handle grid, int x, int y);          // out of range: no value, logged
+// The cell itself, without a copy, for hot reads; valid until the grid next changes. Out of
+// range or no grid: a value that is no value, logged as grid_get logs it.
+const Value& grid_cell(Handle grid, int x, int y);
 void grid_set(Handle grid, int x, int y, Value v);  // out of range: nothing, logged
 // Keeps the cells that stay inside; new cells are the number 0.
 void grid_resize(Handle grid, int width, int height);

@@ -3,6 +3,7 @@
 // label text and the backlog records they queue.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/actions.hpp"
 #include "engine/core/jumps.hpp"
@@ -330,6 +331,38 @@ TEST_F(TextActions, AFastForwardCompletesAtOnceWithoutBacklogRecords) {
   EXPECT_EQ(text_cell("txt", col::trans_alpha_cur), 1);
   EXPECT_EQ(orvik_log_count(), 1);  // the create's, from the step before the jump; none from the jump
   orvik_log_clear();
+}
+
+// A jump lays out no passed line: the row the target leaves standing is laid out when first
+// drawn, fully typed, and then holds what reading to the same event gives it.
+TEST_F(TextActions, ALinePassedByAJumpIsLaidOutWhenFirstDrawnAsReadingLaysItOut) {
+  obj().story = [&] {
+    if (orvik_event()) orvik_text_create("txt", "Ada", "Hi", 0, 0, 0, 60, -1, -1, -4, 0);
+    if (orvik_event()) orvik_text_replace("txt", -1, "A first line to pass", -1, -1, 0.5);
+    if (orvik_event()) orvik_text_replace("txt", "Bo", "and a last one that wraps", -1, -1, 0.5);
+    if (orvik_event()) hold();
+  };
+  const int cols[] = {tc::char_count, tc::char_index, tc::text_done, col::width, col::height, tc::glyph_height};
+  ov_text_auto = 1;
+  run(400);
+  ov_text_auto = 0;
+  ASSERT_EQ(event(), 3);
+  std::vector<double> read;
+  for (int c : cols) read.push_back(text_cell("txt", c));
+  const std::string wrapped = get(texts(), "txt", tc::text_wrapped).text();
+
+  restart();
+  run(1);
+  {
+    SelfScope scope(&obj());
+    orvik_goto(3);
+  }
+  run(1);  // the jump, and the arrival's draw
+  EXPECT_EQ(event(), 3);
+  EXPECT_EQ(speaker("txt"), "Bo");
+  for (std::size_t k = 0; k < read.size(); ++k)
+    EXPECT_EQ(text_cell("txt", cols[k]), read[k]) << "column " << cols[k];
+  EXPECT_EQ(get(texts(), "txt", tc::text_wrapped).text(), wrapped);
 }
 
 TEST_F(TextActions, EachCreateAndReplaceQueuesOneBacklogRecord) {

@@ -436,6 +436,14 @@ TEST_F(Render, SurfacesGetTheirFramebufferWhenFirstNeeded) {
   surface_copy(b, 0, 0, a);  // a drawn source gives the destination its framebuffer
   EXPECT_EQ(surface_storage_count(), before + 2);
   EXPECT_PIXEL(b, 10, 10, 255, 0, 0, 255);
+  int c = surface_create(8, 8);
+  surface_copy(b, 4, 4, c);  // a never-drawn source clears the part, and still needs nothing
+  EXPECT_EQ(surface_storage_count(), before + 2);
+  EXPECT_PIXEL(b, 5, 5, 0, 0, 0, 0);
+  EXPECT_PIXEL(b, 11, 6, 0, 0, 0, 0);
+  EXPECT_PIXEL(b, 12, 5, 255, 0, 0, 255);
+  EXPECT_PIXEL(b, 2, 2, 255, 0, 0, 255);
+  surface_free(c);
   surface_free(a);
   surface_free(b);
   EXPECT_EQ(surface_storage_count(), before);

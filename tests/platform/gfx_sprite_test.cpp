@@ -30,6 +30,7 @@ std::filesystem::path sprite_folder() {
   out << "9\tspr_missing\tmisc\t32\t16\t1\t0\t0\t0\tfps\t\t\t\n";
   out << "10\tspr_wrong_size\tmisc\t4\t4\t1\t0\t0\t0\tfps\t\t\t\n";
   out << "11\tspr_big\tbackground\t1100\t20\t1\t0\t0\t0\tfps\t\t\t\n";
+  out << "14\tspr_big2\tbackground\t1100\t20\t1\t0\t0\t0\tfps\t\t\t\n";
   out << "12\tspr_face\tface\t8\t6\t1\t0\t0\t0\tfps\t\t\tduplicate name\n";
   out << "3\tspr_other\tface\t8\t6\t1\t0\t0\t0\tfps\t\t\tduplicate index\n";
   out << "13\t\tmisc\t8\t6\t1\t0\t0\t0\tfps\t\t\tno name\n";
@@ -40,6 +41,7 @@ std::filesystem::path sprite_folder() {
   write_png(dir / "sprites" / "spr_unnumbered.png", 2, 2, c_white);
   write_png(dir / "sprites" / "spr_wrong_size.png", 8, 8, c_yellow);
   write_png(dir / "sprites" / "spr_big.png", 1100, 20, c_green);
+  write_png(dir / "sprites" / "spr_big2.png", 1100, 20, c_blue);
   return dir;
 }
 
@@ -201,6 +203,34 @@ TEST_F(GfxSpritesRender, LargeFramesGetAPageOfTheirOwn) {
   int pages = sprite_texture_page_count();
   sprite_get_texture(7, 0);
   EXPECT_EQ(sprite_texture_page_count(), pages);  // small sprites join the shared page
+}
+
+// Full-size images that a story has moved on from give their textures back when another is
+// loaded, and come back intact when drawn again; one drawn lately stays.
+TEST_F(GfxSpritesRender, IdleLargeSpritesGiveTheirTextureBackAndComeBackWhenDrawn) {
+  int s = canvas(4, 4);
+  auto draw = [&](int sprite) {
+    surface_set_target(s);
+    draw_sprite(sprite, 0, 0, 0);
+    surface_reset_target();
+  };
+  auto frames = [](int n) {
+    for (int i = 0; i < n; ++i) {
+      frame_begin(64, 64);
+      frame_present();
+    }
+  };
+  draw(11);
+  const int pages = sprite_texture_page_count();
+  frames(400);
+  draw(14);  // loading it gives back the idle 11, whose page slot it takes
+  EXPECT_FALSE(sprite_is_loaded(11));
+  EXPECT_EQ(sprite_texture_page_count(), pages);
+  EXPECT_PIXEL(s, 2, 2, 0, 0, 255, 255);
+  draw(11);  // read again; 14 was drawn just now and stays
+  EXPECT_TRUE(sprite_is_loaded(11));
+  EXPECT_TRUE(sprite_is_loaded(14));
+  EXPECT_PIXEL(s, 2, 2, 0, 255, 0, 255);
 }
 
 TEST_F(GfxSpritesRender, ManySpritesFillPagesWithoutLosingEarlierOnes) {

@@ -279,7 +279,8 @@ bool LogObjectState::has_var(std::string_view name) const {
 }
 
 LogObjectState* log_object_state(platform::Instance& inst) {
-  return dynamic_cast<LogObjectState*>(inst.data.get());
+  platform::InstanceData* d = inst.data.get();
+  return d && d->kind == engine_kind_log ? static_cast<LogObjectState*>(d) : nullptr;
 }
 
 void orvik_log_init(double max_steps) {

@@ -28,6 +28,7 @@ inline constexpr std::string_view log_line_break = "\\n";
 // their meaning. They can be read and written by name as well.
 // The pointer and timing variables come with EngineObjectState.
 struct LogObjectState : EngineObjectState {
+  LogObjectState() { kind = engine_kind_log; }
   double button_count = 0;
   platform::Value button_hover = -1;
   platform::Value button_active = -1;

@@ -13,6 +13,10 @@ platform::Instance* current_self = nullptr;
 bool scoped = false;
 platform::Instance* scope_event = nullptr;  // the runtime's event when the scope began
 
+bool is_engine_kind(int kind) {
+  return kind == engine_kind || kind == engine_kind_script || kind == engine_kind_log;
+}
+
 }  // namespace
 
 bool ScriptState::get_var(std::string_view name, platform::Value& out) const {
@@ -38,7 +42,8 @@ platform::Instance* self() {
 
 EngineObjectState* self_engine_state() {
   platform::Instance* inst = self();
-  return inst ? dynamic_cast<EngineObjectState*>(inst->data.get()) : nullptr;
+  platform::InstanceData* d = inst ? inst->data.get() : nullptr;
+  return d && is_engine_kind(d->kind) ? static_cast<EngineObjectState*>(d) : nullptr;
 }
 
 ScriptState* self_state() {
@@ -47,11 +52,13 @@ ScriptState* self_state() {
 }
 
 ScriptState* script_state(platform::Instance& inst) {
-  return dynamic_cast<ScriptState*>(inst.data.get());
+  platform::InstanceData* d = inst.data.get();
+  return d && d->kind == engine_kind_script ? static_cast<ScriptState*>(d) : nullptr;
 }
 
 bool is_script_object(const platform::Instance& inst) {
-  return dynamic_cast<const ScriptState*>(inst.data.get()) != nullptr;
+  const platform::InstanceData* d = inst.data.get();
+  return d && d->kind == engine_kind_script;
 }
 
 SelfScope::SelfScope(platform::Instance* inst)

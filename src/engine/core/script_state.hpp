@@ -23,7 +23,13 @@
 
 namespace orvik {
 
+// The kinds of instance data the engine makes (InstanceData::kind).
+inline constexpr int engine_kind = 0x0E0;        // EngineObjectState itself
+inline constexpr int engine_kind_script = 0x0E1; // ScriptState
+inline constexpr int engine_kind_log = 0x0E2;    // LogObjectState
+
 struct EngineObjectState : platform::InstanceData {
+  EngineObjectState() { kind = engine_kind; }
   // ---- pointer ----
   int mouse_hover = 0;         // 1: the pointer is over an interactive element this draw
   int mouse_hover_enable = 1;  // 1: the cursor switches between default and pointer shapes
@@ -123,6 +129,7 @@ struct ScriptTables {
 };
 
 struct ScriptState : EngineObjectState, ScriptVars, ScriptTables {
+  ScriptState() { kind = engine_kind_script; }
   // ---- sequencer bookkeeping (engine/core/sequencer.hpp); kept across clear and init ----
   SequencerData seq;
   // ---- end of sequencer bookkeeping ----

@@ -9,6 +9,12 @@ namespace orvik::text {
 
 Codepoints utf8_decode(std::string_view s) {
   Codepoints out;
+  utf8_decode_into(s, out);
+  return out;
+}
+
+void utf8_decode_into(std::string_view s, Codepoints& out) {
+  out.clear();
   out.reserve(s.size());
   std::size_t i = 0;
   while (i < s.size()) {
@@ -44,11 +50,11 @@ Codepoints utf8_decode(std::string_view s) {
     out.push_back(c);
     i += extra + 1;
   }
-  return out;
 }
 
-std::string utf8_encode(char32_t c) {
-  std::string out;
+namespace {
+
+void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -64,13 +70,20 @@ std::string utf8_encode(char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+
+}  // namespace
+
+std::string utf8_encode(char32_t c) {
+  std::string out;
+  append_utf8(out, c);
   return out;
 }
 
 std::string utf8_encode(std::u32string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char32_t c : text) out += utf8_encode(c);
+  for (char32_t c : text) append_utf8(out, c);
   return out;
 }
 

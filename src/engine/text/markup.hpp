@@ -18,6 +18,8 @@ using Codepoints = std::u32string;
 
 // Malformed bytes decode as U+FFFD, one per byte.
 Codepoints utf8_decode(std::string_view text);
+// The same into `out`, whose storage is kept.
+void utf8_decode_into(std::string_view text, Codepoints& out);
 std::string utf8_encode(char32_t c);
 std::string utf8_encode(std::u32string_view text);
 

@@ -23,6 +23,8 @@ class TextServices {
   // Width and height of UTF-8 text in the font (one line).
   virtual double text_width(int font, std::string_view text) = 0;
   virtual double text_height(int font, std::string_view text) = 0;
+  // Width of one code point: what text_width gives for it alone, measured without a string.
+  virtual double glyph_width(int font, char32_t c);
 
   // ---- the row surface and its glyphs ----
   virtual int surface_create(int width, int height) = 0;  // -1 on failure

@@ -21,6 +21,7 @@ class PlatformServices final : public TextServices {
   double font_size(int font) override { return gfx::font_get_size(font); }
   double text_width(int font, std::string_view text) override { return gfx::string_width_font(font, text); }
   double text_height(int font, std::string_view text) override { return gfx::string_height_font(font, text); }
+  double glyph_width(int font, char32_t c) override { return gfx::font_glyph_width(font, c); }
 
   int surface_create(int width, int height) override { return gfx::surface_create(width, height); }
   bool surface_exists(int surface) override { return gfx::surface_exists(surface); }

@@ -15,6 +15,7 @@
 #include "engine/motion/scaling.hpp"
 #include "engine/motion/transitions.hpp"
 #include "engine/text/speaking.hpp"
+#include "engine/text/text_renderer.hpp"
 #include "engine/text/text_settings.hpp"
 #include "engine/text/typeset.hpp"
 #include "platform/gfx/surfaces.hpp"
@@ -80,10 +81,15 @@ void take_surface_size(Handle t, int row) {
 }
 
 void typeset_with_colour(Handle t, int row, std::string_view text, const Value& name, double halign,
-                         double linebreak, double lineheight, double font, double colour, double speed) {
+                         double linebreak, double lineheight, double font, double colour, double speed,
+                         bool defer) {
   double edge = colour < 0 ? colour : -4;
-  sys_text_init(t, row, text, name, halign, linebreak, lineheight, font, colour, colour, colour, colour, edge,
-                edge, speed);
+  if (defer)
+    sys_text_defer(t, row, text, name, halign, linebreak, lineheight, font, colour, colour, colour, colour, edge,
+                   edge, speed);
+  else
+    sys_text_init(t, row, text, name, halign, linebreak, lineheight, font, colour, colour, colour, colour, edge,
+                  edge, speed);
 }
 
 bool action_completed(int action) {
@@ -180,7 +186,15 @@ int setup_replace(EntityAction& a, const TextArgs& c) {
   Handle t = a.table();
   int row = entity_target_row(a, 0);
   sys_anim_speech(grid_get(t, tc::speaker, row), 0, orvik_type_text, 0);
-  text::set_aside_image(t, row);
+  // A row passed by a jump is never seen: its image is not kept for a cross-fade, and its
+  // layout waits for the first draw, which a later replace of the row forestalls.
+  const bool passed = sys_event_skip() == 1;
+  if (passed)
+    entity_free_surface_cell(t, col::surf, row);
+  else
+    text::set_aside_image(t, row);
+  // The _ext form eases the origin and scaling toward what the new size gives.
+  const bool defer = passed && c.form == Form::replace;
   entity_free_surface_cell(t, col::def_surf, row);
   text::free_grid_cell(t, tc::link_grid, row);
   text::free_list_cell(t, tc::line_widths, row);
@@ -190,7 +204,7 @@ int setup_replace(EntityAction& a, const TextArgs& c) {
   Value speaker = choose_speaker(c, t, row);
   double linebreak = c.form == Form::replace_ext ? c.linebreak : num(t, tc::linebreak, row);
   text::typeset_with_colour(t, row, c.text, speaker, num(t, tc::halign, row), linebreak,
-                            num(t, tc::lineheight, row), c.font, c.colour, num(t, tc::char_speed, row));
+                            num(t, tc::lineheight, row), c.font, c.colour, num(t, tc::char_speed, row), defer);
   grid_set(t, tc::speaker, row, speaker);
   text::take_surface_size(t, row);
   entity_replace_start(a, c.form == Form::replace_ext, c.duration);
@@ -274,6 +288,8 @@ void text_action(const TextArgs& c) {
     return;
   }
   if (a.start()) {
+    // Only a plain replace leaves a passed row's size alone.
+    if (c.form == Form::replace_ext) text::lay_out_passed(a.table(), c.id);
     if (is_create(c.form)) {
       int row = setup_create(a, c);
       entity_create_finish(a, row, c.transition, c.duration);  // entry, drawn geometry, sort, follow

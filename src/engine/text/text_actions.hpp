@@ -92,10 +92,11 @@ void set_aside_image(platform::Handle table, int row);
 // The size of the row's surface (0 when it does not exist) into `width` and `height`.
 void take_surface_size(platform::Handle table, int row);
 // Typesets the row with one colour for the four corners; a colour of 0 or more also removes
-// shadow and outline, while -1 and -2 keep or restore them like the colours.
+// shadow and outline, while -1 and -2 keep or restore them like the colours. `defer`: for a
+// row a jump passes, the layout waits for the first draw (sys_text_defer).
 void typeset_with_colour(platform::Handle table, int row, std::string_view text, const platform::Value& name,
                          double halign, double linebreak, double lineheight, double font, double colour,
-                         double speed);
+                         double speed, bool defer = false);
 // Whether the calling action of the current event has completed.
 bool action_completed(int action);
 

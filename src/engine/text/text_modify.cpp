@@ -9,6 +9,7 @@
 #include "engine/core/script_state.hpp"
 #include "engine/core/tables.hpp"
 #include "engine/text/style.hpp"
+#include "engine/text/text_renderer.hpp"
 
 namespace orvik {
 namespace {
@@ -154,25 +155,38 @@ void modify_ext(TableKind kind, const Value& id, double x, double y, double z, d
 
 }  // namespace text
 
+namespace {
+
+// A modification works from the text's size, which a jump may have left for the first draw.
+void passed_rows_laid_out(const Value& id) {
+  if (ScriptState* s = self_state()) text::lay_out_passed(s->ds_text, id);
+}
+
+}  // namespace
+
 void orvik_text_modify_pos(const Value& id, double x, double y, double z, double scale, double rot,
                            double duration, double ease) {
+  passed_rows_laid_out(id);
   entity_modify_pos(entity_kind(TableKind::text), id, x, y, z, scale, rot, duration, ease);
 }
 
 void orvik_text_modify_style(const Value& id, double col1, double col2, double col3, double col4,
                              double shadow, double outline, double alpha, double duration, double ease) {
+  passed_rows_laid_out(id);
   text::modify_style(TableKind::text, id, col1, col2, col3, col4, shadow, outline, alpha, duration, ease);
 }
 
 void orvik_text_modify_ext(const Value& id, double x, double y, double z, double xscale, double yscale,
                            double rot, double col1, double col2, double col3, double col4, double shadow,
                            double outline, double alpha, double duration, double ease) {
+  passed_rows_laid_out(id);
   text::modify_ext(TableKind::text, id, x, y, z, xscale, yscale, rot, col1, col2, col3, col4, shadow, outline,
                    alpha, duration, ease);
 }
 
 void orvik_text_modify_direct(const Value& id, double x, double y, double z, double xscale, double yscale,
                               double rot) {
+  passed_rows_laid_out(id);
   entity_modify_direct(entity_kind(TableKind::text), id, x, y, z, xscale, yscale, rot);
 }
 

@@ -79,6 +79,8 @@ void draw_through_mesh(Handle t, int row, int column, int image, bool whole, dou
 // typeset again and typed again at once up to where it stood. Its completion mark, a
 // pending wait of its markup and the markup speed in force stay as they were.
 void retypeset_text(Handle t, int row) {
+  // A row that a jump passed was never laid out; it was completed there, fully typed.
+  const bool deferred = sys_text_layout_deferred(t, row);
   const double index = num(t, tc::char_index, row);
   const Value done = grid_get(t, tc::text_done, row);
   const Value pause_time = grid_get(t, tc::pause_time, row);
@@ -91,7 +93,7 @@ void retypeset_text(Handle t, int row) {
                 num(t, tc::char_speed, row));
   text::take_surface_size(t, row);
   grid_set(t, tc::text_done, row, done);
-  grid_set(t, tc::char_redraw, row, index);
+  grid_set(t, tc::char_redraw, row, deferred ? num(t, tc::char_count, row) : index);
   grid_set(t, tc::pause_time, row, pause_time);
   grid_set(t, tc::pause_length, row, pause_length);
   grid_set(t, tc::markup_speed, row, markup_speed);
@@ -154,6 +156,13 @@ void text_layer(bool full, bool highlight) {
 }  // namespace
 
 namespace text {
+
+void lay_out_passed(Handle t, const Value& id) {
+  if (!platform::grid_exists(t)) return;
+  const bool every = id.is_number() && id.number() == all;
+  for (int row = 0; row < platform::grid_height(t); ++row)
+    if ((every || grid_get(t, col::name, row) == id) && sys_text_layout_deferred(t, row)) retypeset_text(t, row);
+}
 
 std::string stored_source(Handle t, int row) {
   std::string raw = grid_get(t, tc::text_raw, row).text();

@@ -22,6 +22,10 @@ void sys_layer_draw_text_legacy();
 
 namespace text {
 
+// Lays out now the rows named `id` (or every row, for `all`) whose layout a jump left for
+// their first draw, for an action that works from their size.
+void lay_out_passed(platform::Handle table, const platform::Value& id);
+
 // Where a row's image was drawn: its top-left corner in room px, the total scales and
 // rotation.
 struct RowPlacement {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/numbers.hpp"
 #include "engine/text/font_names.hpp"
@@ -36,11 +37,11 @@ bool text_speaker_prefix(std::string_view source, std::string& speaker) {
 namespace text {
 namespace {
 
-// The next word after a space at index `space`, as wrapping measures it: up to the next space
-// or line break, tags removed, the caret of "^[" dropped. False when a tag in it is cut by a
-// blank (no "]" before the word ends): then no wrap is decided at this space.
-bool next_word(const Codepoints& raw, std::size_t space, std::string& word) {
-  word.clear();
+// The width of the next word after a space at index `space`, as wrapping measures it: up to
+// the next space or line break, tags removed, the caret of "^[" dropped. Empty when a tag in
+// it is cut by a blank (no "]" before the word ends): then no wrap is decided at this space.
+// Widths add up glyph by glyph, so the word is measured without being built.
+std::optional<double> next_word_width(TextServices& sv, int font, const Codepoints& raw, std::size_t space) {
   std::size_t end = raw.size();
   for (std::size_t k = space + 1; k < raw.size(); ++k) {
     if (raw[k] == U' ' || is_line_break(raw, k)) {
@@ -48,17 +49,18 @@ bool next_word(const Codepoints& raw, std::size_t space, std::string& word) {
       break;
     }
   }
+  double width = 0;
   for (std::size_t k = space + 1; k < end; ++k) {
     if (is_tag_start(raw, k)) {
       std::size_t close = raw.find(U']', k + 1);
-      if (close == Codepoints::npos || close >= end) return false;
+      if (close == Codepoints::npos || close >= end) return std::nullopt;
       k = close;
       continue;
     }
     if (is_escape_caret(raw, k)) continue;
-    word += utf8_encode(raw[k]);
+    width += sv.glyph_width(font, raw[k]);
   }
-  return true;
+  return width;
 }
 
 }  // namespace
@@ -89,7 +91,6 @@ Layout typeset_layout(const Codepoints& raw, const LayoutParams& p) {
   double pen_x = 0, pen_y = 0, widest = 0, limit = p.linebreak;
   std::size_t line = 0, inserted = 0, last_start = 0;
   out.wrapped = raw;
-  std::string word;
 
   for (std::size_t i = 0; i < raw.size(); ++i) {
     last_start = i;
@@ -127,14 +128,15 @@ Layout typeset_layout(const Codepoints& raw, const LayoutParams& p) {
     }
     if (is_escape_caret(raw, i)) continue;
 
-    double gw = sv.text_width(font, utf8_encode(c));
+    double gw = sv.glyph_width(font, c);
     pen_x += gw;
     widest = std::max(widest, pen_x);
     if (pen_x > limit) limit = pen_x + gw;
     if (c != U' ') continue;
 
-    if (!next_word(raw, i, word)) continue;
-    if (pen_x + sv.text_width(font, word) > p.linebreak) {
+    std::optional<double> word = next_word_width(sv, font, raw, i);
+    if (!word) continue;
+    if (pen_x + *word > p.linebreak) {
       set_width(line, pen_x);
       ++line;
       out.wrapped.insert(i + inserted + 1, U"\\n");
@@ -145,7 +147,7 @@ Layout typeset_layout(const Codepoints& raw, const LayoutParams& p) {
   }
   set_width(line, pen_x);
 
-  double last_width = raw.empty() ? 0.0 : sv.text_width(font, utf8_encode(raw[last_start]));
+  double last_width = raw.empty() ? 0.0 : sv.glyph_width(font, raw[last_start]);
   out.width = std::min(widest + last_width, limit);
   out.glyph_height = height_w(font);
   out.height = pen_y + out.glyph_height;
@@ -189,9 +191,13 @@ double sys_text_get_xoffset(platform::Handle table, int row) {
   return text::line_offset(table, row, wrapped, num(table, text::tc::char_index, row));
 }
 
-int sys_text_init(platform::Handle table, int row, std::string_view source, const platform::Value& name,
-                  double halign, double linebreak, double lineheight, double font, double col1, double col2,
-                  double col3, double col4, double shadow, double outline, double speed) {
+namespace {
+
+// Typesets the row; with `lay_out` false only the style, the source and the settings are
+// stored, and the row is left without an image and with a count of -1 (see sys_text_defer).
+int typeset_row(platform::Handle table, int row, std::string_view source, const platform::Value& name,
+                double halign, double linebreak, double lineheight, double font, double col1, double col2,
+                double col3, double col4, double shadow, double outline, double speed, bool lay_out) {
   using platform::grid_set;
   namespace tc = text::tc;
   if (!platform::grid_exists(table) || row < 0 || row >= platform::grid_height(table)) return -1;
@@ -202,27 +208,31 @@ int sys_text_init(platform::Handle table, int row, std::string_view source, cons
   lineheight = std::isfinite(lineheight) ? std::clamp(lineheight, -text::max_lineheight, text::max_lineheight) : 1.0;
   std::string raw = text_raw_from_source(source);
   TextStyle style = sys_text_style_init(table, row, name, font, col1, col2, col3, col4, shadow, outline);
-  text::LayoutParams params;
-  params.text_row = is_text;
-  params.linebreak = linebreak;
-  params.lineheight = lineheight;
-  params.style_font = to_index(style.fnt);
-  params.self = text::script_self();
-  text::Layout layout = text::typeset_layout(text::utf8_decode(raw), params);
-
-  // Too large a surface is refused by the device, with a message.
-  int w = std::max(1, to_index(std::ceil(layout.width)));
-  int h = std::max(1, to_index(std::ceil(layout.height)));
-  int surf = text::text_services().surface_create(w, h);
-
+  text::Layout layout;
+  int surf = -1;
   auto widths = to_index(num(table, tc::line_widths, row));
-  if (!platform::list_exists(widths)) widths = platform::list_create();
-  for (std::size_t k = 0; k < layout.line_widths.size(); ++k) {
-    auto at = static_cast<int>(k);
-    if (at < platform::list_size(widths))
-      platform::list_set(widths, at, layout.line_widths[k]);
-    else
-      platform::list_add(widths, layout.line_widths[k]);
+  if (lay_out) {
+    text::LayoutParams params;
+    params.text_row = is_text;
+    params.linebreak = linebreak;
+    params.lineheight = lineheight;
+    params.style_font = to_index(style.fnt);
+    params.self = text::script_self();
+    layout = text::typeset_layout(text::utf8_decode(raw), params);
+
+    // Too large a surface is refused by the device, with a message.
+    int w = std::max(1, to_index(std::ceil(layout.width)));
+    int h = std::max(1, to_index(std::ceil(layout.height)));
+    surf = text::text_services().surface_create(w, h);
+
+    if (!platform::list_exists(widths)) widths = platform::list_create();
+    for (std::size_t k = 0; k < layout.line_widths.size(); ++k) {
+      auto at = static_cast<int>(k);
+      if (at < platform::list_size(widths))
+        platform::list_set(widths, at, layout.line_widths[k]);
+      else
+        platform::list_add(widths, layout.line_widths[k]);
+    }
   }
 
   grid_set(table, tc::glyph_height, row, layout.glyph_height);
@@ -231,7 +241,7 @@ int sys_text_init(platform::Handle table, int row, std::string_view source, cons
   grid_set(table, tc::char_time, row, 0);
   grid_set(table, tc::char_speed, row, speed);
   grid_set(table, tc::char_index, row, 0);
-  grid_set(table, tc::char_count, row, static_cast<double>(layout.wrapped.size()));
+  grid_set(table, tc::char_count, row, lay_out ? static_cast<double>(layout.wrapped.size()) : -1.0);
   grid_set(table, tc::surf, row, surf);
   grid_set(table, tc::text_done, row, 0);
   grid_set(table, tc::char_redraw, row, 0);
@@ -259,6 +269,26 @@ int sys_text_init(platform::Handle table, int row, std::string_view source, cons
     grid_set(table, tc::pause_length, row, 0);
   }
   return surf;
+}
+
+}  // namespace
+
+int sys_text_init(platform::Handle table, int row, std::string_view source, const platform::Value& name,
+                  double halign, double linebreak, double lineheight, double font, double col1, double col2,
+                  double col3, double col4, double shadow, double outline, double speed) {
+  return typeset_row(table, row, source, name, halign, linebreak, lineheight, font, col1, col2, col3, col4,
+                     shadow, outline, speed, true);
+}
+
+void sys_text_defer(platform::Handle table, int row, std::string_view source, const platform::Value& name,
+                    double halign, double linebreak, double lineheight, double font, double col1, double col2,
+                    double col3, double col4, double shadow, double outline, double speed) {
+  typeset_row(table, row, source, name, halign, linebreak, lineheight, font, col1, col2, col3, col4, shadow,
+              outline, speed, false);
+}
+
+bool sys_text_layout_deferred(platform::Handle table, int row) {
+  return num(table, text::tc::char_count, row) < 0;
 }
 
 }  // namespace orvik

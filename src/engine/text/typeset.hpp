@@ -61,6 +61,16 @@ int sys_text_init(platform::Handle table, int row, std::string_view text, const 
                   double halign, double linebreak, double lineheight, double font, double col1, double col2,
                   double col3, double col4, double shadow, double outline, double speed);
 
+// As sys_text_init, for a row that a jump passes: the style is resolved and saved, the source
+// and settings are stored, but nothing is laid out and no surface is made. The row is left
+// with no image and a `char_count` of -1, so the text layer typesets it, fully typed, when it
+// is first drawn (nothing is drawn of a row that a later replace overtakes).
+void sys_text_defer(platform::Handle table, int row, std::string_view text, const platform::Value& name,
+                    double halign, double linebreak, double lineheight, double font, double col1, double col2,
+                    double col3, double col4, double shadow, double outline, double speed);
+// True while the row's layout waits for its first draw (sys_text_defer).
+bool sys_text_layout_deferred(platform::Handle table, int row);
+
 // The x at which the line of the next character to type starts, under the row's alignment.
 double sys_text_get_xoffset(platform::Handle table, int row);
 

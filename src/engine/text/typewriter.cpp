@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "engine/core/numbers.hpp"
 #include "engine/core/utilities.hpp"
@@ -33,7 +34,7 @@ struct Row {
   int row;
   bool text;  // a text row (a label row otherwise)
   Value speaker;
-  text::Codepoints wrapped;
+  text::Codepoints& wrapped;
   double pen_x = 0, pen_y = 0, clock = 0, speed = 0, index = 0, count = 0, redraw = 0, glyph_height = 0,
          lineheight = 1;
   int surf = -1, font = -1;
@@ -44,9 +45,10 @@ struct Row {
   double pause_time = 0, pause_length = 0;
   Handle links = -1;
 
-  Row(Handle t, int r, bool is_text) : table(t), row(r), text(is_text) {
+  Row(Handle t, int r, bool is_text, text::Codepoints& buffer)
+      : table(t), row(r), text(is_text), wrapped(buffer) {
     speaker = is_text ? platform::grid_get(t, tc::speaker, r) : Value();
-    wrapped = text::utf8_decode(platform::grid_get(t, tc::text_wrapped, r).text());
+    text::utf8_decode_into(platform::grid_cell(t, tc::text_wrapped, r).text(), wrapped);
     pen_x = num(t, tc::char_x, r);
     pen_y = num(t, tc::char_y, r);
     clock = num(t, tc::char_time, r);
@@ -203,7 +205,16 @@ void sys_text_perform(Handle table, int row_index) {
   if (row_index < 0 || row_index >= platform::grid_height(table)) return;
 
   text::TextServices& sv = text::text_services();
-  Row row(table, row_index, is_text);
+  // The decoded text goes into a buffer kept per nesting depth (a markup event may type
+  // another row), so that typing a frame allocates nothing once the buffers have grown.
+  static std::deque<text::Codepoints> buffers;
+  static std::size_t depth = 0;
+  if (buffers.size() <= depth) buffers.emplace_back();
+  struct Nest {
+    std::size_t& d;
+    ~Nest() { --d; }
+  } nest{++depth};
+  Row row(table, row_index, is_text, buffers[depth - 1]);
   if (!(row.index >= 0)) row.index = 0;  // a corrupt cell never indexes outside the text
   const double redraw = row.redraw;
   double s = row.index;

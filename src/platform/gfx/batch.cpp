@@ -374,8 +374,26 @@ void invalidate_bindings() {
   b.bound_vp[0] = -1;
 }
 
+namespace {
+
+// A quad whose four corners are fully transparent, drawn with the plain blending and the
+// built-in shader, leaves every pixel as it was: it is left out (an outgoing image at the
+// end of its cross-fade, for one).
+bool leaves_pixels_alone(const std::uint32_t (&rgba)[4]) {
+  for (std::uint32_t c : rgba)
+    if ((c >> 24) != 0) return false;
+  const BlendState& bl = state.blend;
+  return state.blend_enable && b.custom_program == 0 && bl.src == BlendFactor::SrcAlpha &&
+         bl.dst == BlendFactor::InvSrcAlpha &&
+         (bl.src_alpha == BlendFactor::One || bl.src_alpha == BlendFactor::SrcAlpha) &&
+         bl.dst_alpha == BlendFactor::InvSrcAlpha;
+}
+
+}  // namespace
+
 void push_quad(GLuint texture, bool whole, const float (&px)[4], const float (&py)[4], float u0, float v0,
                float u1, float v1, const std::uint32_t (&rgba)[4]) {
+  if (leaves_pixels_alone(rgba)) return;
   const BatchVertex tl{px[0], py[0], u0, v0, rgba[0]};
   const BatchVertex tr{px[1], py[1], u1, v0, rgba[1]};
   const BatchVertex br{px[2], py[2], u1, v1, rgba[2]};

@@ -8,6 +8,7 @@
 #include "platform/gfx/device.hpp"
 
 #include <SDL2/SDL.h>
+#include <malloc.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -79,6 +80,11 @@ void load_lists() {
 }
 
 bool open_gl(const DeviceConfig& config) {
+  // The software GL keeps image storage on the C heap. The allocator's adaptive threshold
+  // would rise to the size of the first freed full-size image and put every later text image
+  // on the heap, whose holes are never given back: memory then grows line by line. A fixed
+  // threshold keeps large blocks mapped on their own, returned when freed.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   if (config.kind == DeviceKind::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log_error(std::string("drawing device: SDL video does not start: ") + SDL_GetError());
@@ -148,8 +154,9 @@ void compose() {
   detail::Fbo& bb = state.back[state.drawing];
   if (bb.width != dw || bb.height != dh) detail::fbo_create(bb, dw, dh);
   detail::set_target(detail::target_for(bb.fbo, dw, dh, -1));
-  draw_clear_alpha(c_black, 1);
   IntRect r = letterbox(dw, dh);
+  // The application surface is drawn opaque over the letterbox; only bars need the black.
+  if (r.x != 0 || r.y != 0 || r.w != dw || r.h != dh) draw_clear_alpha(c_black, 1);
   bool blend = draw_get_blend_enable(), filter = draw_get_texture_filter(),
        repeat = draw_get_texture_repeat();
   int shader = shader_current();
@@ -268,6 +275,7 @@ void frame_begin(int app_width, int app_height) {
   state.app_h = std::max(1, app_height);
   state.composed = false;
   detail::stats_begin_frame();
+  detail::sprites_frame_begin();
   detail::application_surface_ensure(state.app_w, state.app_h);
   target_app_surface();
   draw_clear_alpha(c_black, 1);

@@ -100,10 +100,20 @@ void close_font(Font& f) {
   f.face = nullptr;
 }
 
+// The font asked for last: typesetting asks for one font glyph by glyph. Fonts are only ever
+// added or all cleared, so a found font stays where it is until fonts_clear.
+int last_font = -1;
+Font* last_found = nullptr;
+
 Font* get(int font) {
+  if (font >= 0 && font == last_font) return last_found;
   if (font >= 0) {
     auto it = fonts.find(font);
-    if (it != fonts.end()) return it->second.get();
+    if (it != fonts.end()) {
+      last_font = font;
+      last_found = it->second.get();
+      return last_found;
+    }
   }
   if (!default_font && !default_tried) {
     default_tried = true;
@@ -323,6 +333,8 @@ bool fonts_load_list(const std::string& path) {
 void fonts_clear() {
   for (auto& [i, f] : detail::fonts) detail::close_font(*f);
   detail::fonts.clear();
+  detail::last_font = -1;
+  detail::last_found = nullptr;
   detail::by_name.clear();
   if (detail::default_font) detail::close_font(*detail::default_font);
   detail::default_font.reset();

@@ -88,6 +88,7 @@ DrawStats& stats_current();
 // Called when the device closes / opens, so each module drops or rebuilds its GL objects.
 void surfaces_shutdown();
 void sprites_gl_shutdown();
+void sprites_frame_begin();  // counts frames for giving back idle large sprites
 void fonts_gl_shutdown();
 void shaders_shutdown();
 

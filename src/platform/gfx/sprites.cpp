@@ -30,6 +30,7 @@ struct Page {
   stbrp_context context{};
   std::vector<stbrp_node> nodes;
   bool own = false;  // holds one large frame, sized to it
+  bool vacant = false;  // an own page whose texture was given back; its slot is used again
 };
 
 struct Frame {
@@ -50,12 +51,19 @@ struct Sprite {
   std::vector<GLuint> repeat_copy;
   std::vector<std::uint8_t> pending;  // pixels of an added sprite made before GL was there
   int cell_w = 0, cell_h = 0;         // pixel size of one frame in the pending image
+  std::uint64_t last_used = 0;        // the frame in which it was last drawn or loaded
 };
 
 std::unordered_map<int, Sprite> sprites;
 std::unordered_map<std::string, int> by_name;
 std::vector<std::unique_ptr<Page>> pages;
 int next_added = first_added_index;
+std::uint64_t frame_clock = 1;
+
+// A large sprite from a file that has not been drawn for this many frames gives its texture
+// back when another large one is loaded, and is read again when next drawn: a story that
+// moves through many full-size backgrounds keeps only those it shows.
+constexpr std::uint64_t idle_frames = 300;
 
 Sprite* find(int s) {
   auto it = sprites.find(s);
@@ -150,6 +158,12 @@ void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch) {
     for (int f = 0; f < s.frames; ++f) {
       auto p = std::make_unique<Page>();
       p->own = true;
+      std::size_t slot = pages.size();
+      for (std::size_t k = 0; k < pages.size(); ++k)
+        if (pages[k]->vacant) {
+          slot = k;
+          break;
+        }
       p->width = cw;
       p->height = p->used_height = ch;
       glGenTextures(1, &p->texture);
@@ -157,8 +171,11 @@ void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch) {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, ch, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
       upload(p->texture, 0, 0, cw, ch, strip + static_cast<std::size_t>(f) * static_cast<std::size_t>(cw) * 4,
              strip_w);
-      s.frame[static_cast<std::size_t>(f)] = Frame{static_cast<int>(pages.size()), 0, 0, cw, ch};
-      pages.push_back(std::move(p));
+      s.frame[static_cast<std::size_t>(f)] = Frame{static_cast<int>(slot), 0, 0, cw, ch};
+      if (slot < pages.size())
+        pages[slot] = std::move(p);
+      else
+        pages.push_back(std::move(p));
     }
     return;
   }
@@ -206,8 +223,34 @@ std::vector<std::uint8_t> checker(int w, int h) {
   return px;
 }
 
+bool on_own_pages(const Sprite& s) {
+  return !s.frame.empty() && std::all_of(s.frame.begin(), s.frame.end(), [](const Frame& f) {
+    return f.page >= 0 && pages[static_cast<std::size_t>(f.page)]->own;
+  });
+}
+
+// Gives back the textures of large sprites from files that have not been drawn for a while.
+void release_idle_large(int keep) {
+  for (auto& [index, s] : sprites) {
+    if (index == keep || !s.loaded || s.file.empty() || s.last_used + idle_frames > frame_clock ||
+        !on_own_pages(s))
+      continue;
+    flush();
+    for (const Frame& f : s.frame) {
+      Page& p = *pages[static_cast<std::size_t>(f.page)];
+      if (p.texture) glDeleteTextures(1, &p.texture);
+      p.texture = 0;
+      p.vacant = true;
+    }
+    s.frame.clear();
+    s.loaded = false;
+  }
+}
+
 void load(int index, Sprite& s) {
+  s.last_used = frame_clock;
   if (s.loaded || !gl()) return;
+  if (s.width + 2 > own_page_limit || s.height + 2 > own_page_limit) release_idle_large(index);
   s.loaded = true;
   if (!s.pending.empty()) {
     pack(s, s.pending.data(), s.cell_w, s.cell_h);
@@ -270,6 +313,10 @@ void free_repeat_copies(Sprite& s) {
 }
 
 }  // namespace
+
+void sprites_frame_begin() {
+  ++frame_clock;
+}
 
 void sprites_gl_shutdown() {
   for (auto& p : pages)

@@ -314,7 +314,20 @@ void surface_copy_part(int dst, int x, int y, int src, int left, int top, int wi
   if (width <= 0 || height <= 0) return;
   // Nothing drawn into either: the destination stays as transparent as the source.
   if (!detail::has_storage(*s) && !detail::has_storage(*d)) return;
-  if (!detail::ensure_storage(*s) || !detail::ensure_storage(*d)) return;
+  if (!detail::has_storage(*s)) {
+    // The source was never drawn: the part becomes transparent, and the source needs no
+    // framebuffer for that.
+    detail::flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, d->fbo.fbo);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    detail::invalidate_bindings();
+    return;
+  }
+  if (!detail::ensure_storage(*d)) return;
   detail::flush();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s->fbo.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d->fbo.fbo);

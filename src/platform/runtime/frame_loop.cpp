@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <deque>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -88,21 +90,46 @@ void pass(F&& f) {
   detail::instances_flush();
 }
 
-// Visible instances by depth, larger first; ties in creation order.
-std::vector<int> draw_order() {
-  const auto& list = detail::instance_list();
-  std::vector<int> order;
-  order.reserve(list.size());
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i]->alive() && list[i]->visible) order.push_back(static_cast<int>(i));
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return list[a]->depth > list[b]->depth; });
-  return order;
-}
+// Visible instances by depth, larger first; ties in creation order. The order is built in a
+// buffer kept for the pass's nesting depth, so a steady frame allocates nothing; ties are
+// broken by position, so the plain sort keeps creation order without a stable sort's buffer.
+class DrawOrder {
+ public:
+  DrawOrder() : order_(buffer(depth_++)) {
+    const auto& list = detail::instance_list();
+    order_.clear();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i]->alive() && list[i]->visible) order_.push_back(static_cast<int>(i));
+    // A depth that is not a number sorts as the nearest, so the order stays a strict one.
+    auto key = [&](int i) {
+      double d = list[static_cast<size_t>(i)]->depth;
+      return std::isnan(d) ? -std::numeric_limits<double>::infinity() : d;
+    };
+    std::sort(order_.begin(), order_.end(), [&](int a, int b) {
+      double da = key(a), db = key(b);
+      return da > db || (da == db && a < b);
+    });
+  }
+  ~DrawOrder() { --depth_; }
+  DrawOrder(const DrawOrder&) = delete;
+  DrawOrder& operator=(const DrawOrder&) = delete;
+  const std::vector<int>& order() const { return order_; }
+
+ private:
+  static std::vector<int>& buffer(int depth) {
+    static std::deque<std::vector<int>> buffers;
+    while (static_cast<int>(buffers.size()) <= depth) buffers.emplace_back();
+    return buffers[static_cast<std::size_t>(depth)];
+  }
+  static inline int depth_ = 0;
+  std::vector<int>& order_;
+};
 
 template <class F>
 void draw_pass(F&& f) {
   const auto& list = detail::instance_list();
-  for (int i : draw_order()) {
+  DrawOrder order;
+  for (int i : order.order()) {
     if (static_cast<size_t>(i) >= list.size()) continue;
     Instance* inst = list[i].get();
     if (!inst->alive() || !inst->visible) continue;

@@ -84,6 +84,10 @@ class InstanceData {
   // True when the name is one of the typed fields (and the value was taken).
   virtual bool set_var(std::string_view /*name*/, const Value& /*v*/) { return false; }
   virtual bool has_var(std::string_view /*name*/) const { return false; }
+
+  // A number the data's owner gives its derived types, so that hot lookups tell them apart
+  // without a dynamic cast; 0 unless a derived type sets it.
+  int kind = 0;
 };
 
 class Instance {
