@@ -5,6 +5,7 @@
 #include "story/chapter1_tr.hpp"
 
 #include "engine/orvik.hpp"
+#include "story/chapter1_sounds.hpp"
 #include "story/chapter_form.hpp"
 
 namespace story {
@@ -12,6 +13,7 @@ namespace {
 
 using namespace orvik;
 using platform::Value;
+using namespace chapter1_sounds;
 
 const char* const davrin = "Davrin Harrov";
 const Role clerk{"Yetkili Temsilci", 85};
@@ -21,11 +23,6 @@ const Role lisbel{"Lisbel Harrov", 110};
 constexpr int father_arms_up = 117;
 
 const Sound rain{"starting_rain", 26, 1, 3, true};
-const Sound alarm_clock{"sfx_alarm_clock", 39, 1, 2, true};
-const Sound slow_knock{"sfx_slow_knock", 0, 1, 0, false};
-const Sound sheet{"sfx_00_27_carsaf", 43, 1, 2, false};
-const Sound bed_creak{"sfx_01_yatak_gicirtisi", 6, 1, 2, false};
-const Sound footsteps{"sfx_ayakpatpat", 40, 1, 0, false};
 
 const Move protagonist_in{davrin, protagonist_x, protagonist_y};
 
