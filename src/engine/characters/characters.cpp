@@ -1,6 +1,7 @@
 #include "engine/characters/characters.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -189,10 +190,11 @@ Face face_of(Handle t, int row, double idle_frame) {
   return f;
 }
 
-void draw_body_and_face(int body, double body_frame, const Face& face) {
+// `colour` darkens both alike (white leaves them as they are).
+void draw_body_and_face(int body, double body_frame, const Face& face, int colour = gfx::c_white) {
   gfx::draw_sprite_ext(body, body_frame, gfx::sprite_get_xoffset(body), gfx::sprite_get_yoffset(body), 1, 1,
-                       0, gfx::c_white, 1);
-  if (face.sprite >= 0) gfx::draw_sprite_ext(face.sprite, face.frame, face.x, face.y, 1, 1, 0, gfx::c_white, 1);
+                       0, colour, 1);
+  if (face.sprite >= 0) gfx::draw_sprite_ext(face.sprite, face.frame, face.x, face.y, 1, 1, 0, colour, 1);
 }
 
 // What a character's composite holds: redrawing it is skipped while none of it changes,
@@ -287,8 +289,17 @@ void draw_char_row(ScriptState& s, Handle t, int row, const LayerPlacement& laye
       }
       draw_attachment(attachments, a, s.time_offset, pass);
     }
-    if (!drawn) draw_body_and_face(body, fr.frame, face);
-    if (highlighted) {
+    if (count == 0) {
+      // Alone, body and face take the shade as their colour: the same darkening as the
+      // overlay below, without a pass over the whole composite.
+      int grey = highlighted ? static_cast<int>(std::lround(255 * (1 - char_shade_alpha * std::clamp(shade, 0.0, 1.0))))
+                             : 255;
+      draw_body_and_face(body, fr.frame, face, gfx::make_colour_rgb(grey, grey, grey));
+      if (highlighted) gfx::draw_set_alpha(1);
+    } else if (!drawn) {
+      draw_body_and_face(body, fr.frame, face);
+    }
+    if (highlighted && count > 0) {
       // Black over the composite by the destination's colour: each pixel keeps its alpha
       // and is darkened by the overlay's alpha times the shade.
       gfx::BlendState before = gfx::draw_get_blend_mode();
