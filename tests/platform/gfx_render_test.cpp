@@ -633,6 +633,30 @@ TEST_F(Render, AReusedFramebufferStartsTransparentAndStampsFollowChanges) {
   surface_free(b);
 }
 
+// Clearing a new surface to transparent again is left out, but only while nothing has gone
+// into it: a draw, a copy or a clear of another colour comes out of the next clear.
+TEST_F(Render, ClearingANewTargetToTransparentStillClearsWhatWentIntoIt) {
+  int red = canvas(8, 8);
+  surface_clear(red, c_red, 1);
+  const std::function<void(int)> fills[] = {
+      [](int) { draw_rectangle_colour(0, 0, 8, 8, c_red, c_red, c_red, c_red, false); },
+      [&](int s) { surface_copy(s, 0, 0, red); },
+      [](int s) { surface_clear(s, c_red, 1); },
+      [](int) { draw_clear_alpha(c_red, 1); },
+  };
+  for (const auto& fill : fills) {
+    int s = surface_create(8, 8);
+    ASSERT_TRUE(surface_set_target(s));
+    draw_clear_alpha(c_black, 0);
+    fill(s);
+    draw_clear_alpha(c_black, 0);
+    surface_reset_target();
+    EXPECT_PIXEL(s, 4, 4, 0, 0, 0, 0);
+    surface_free(s);
+  }
+  surface_free(red);
+}
+
 // Only the part of a sprite with pixels in it is drawn, and an opaque one is drawn without
 // blending, where that cannot change a pixel: the sprite lands exactly as the same pixels
 // do from a surface (whose content is unknown, so drawn whole and blended).

@@ -306,11 +306,16 @@ void set_target(const Target& t) {
   b.target = t;
 }
 
+void target_surface_changed(int surface) {
+  if (b.target.surface == surface) b.target.untouched = false;
+}
+
 const Target& current_target() {
   return b.target;
 }
 
 BatchVertex* batch_reserve(GLuint texture, bool whole_texture, GLenum mode, int count, bool opaque) {
+  b.target.untouched = false;
   BatchKey key;
   key.texture = texture ? texture : b.white;
   key.mode = mode;
@@ -554,8 +559,10 @@ void draw_clear(int colour) {
 void draw_clear_alpha(int colour, double alpha) {
   const detail::Target& t = detail::current_target();
   if (!detail::gl() || t.fbo == 0 || t.discard) return;
-  detail::bind_current_framebuffer();
   alpha = std::clamp(alpha, 0.0, 1.0);
+  if (t.untouched && (colour & 0xFFFFFF) == 0 && alpha == 0) return;  // a new surface is that already
+  detail::target_surface_changed(t.surface);
+  detail::bind_current_framebuffer();
   glClearColor(static_cast<float>(colour_get_red(colour)) / 255.0f,
                static_cast<float>(colour_get_green(colour)) / 255.0f,
                static_cast<float>(colour_get_blue(colour)) / 255.0f, static_cast<float>(alpha));

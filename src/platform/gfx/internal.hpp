@@ -36,10 +36,15 @@ struct Target {
   double view_x = 0, view_y = 0, view_w = 0, view_h = 0;
   int surface = -1;      // surface handle, or -1 (window)
   bool discard = false;  // the surface went away while pushed: draws are dropped
+  // Still the transparent black its framebuffer was made with: clearing it to that again
+  // is left out. Any draw into the target ends it.
+  bool untouched = false;
 };
 // An orthographic target of the whole framebuffer: (0, 0) top-left, width x height pixels.
 Target target_for(GLuint fbo, int width, int height, int surface);
 void set_target(const Target& t);  // flushes when it changes
+// The surface was changed other than by drawing (a copy or clear into it).
+void target_surface_changed(int surface);
 const Target& current_target();
 
 // ---- the batch ----

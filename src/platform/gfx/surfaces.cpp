@@ -317,6 +317,7 @@ void surface_clear(int surface, int colour, double alpha) {
   if (!detail::has_storage(*r) && alpha <= 0 && colour == 0) return;
   if (!detail::ensure_storage(*r)) return;
   detail::touch(*r);
+  detail::target_surface_changed(surface);
   detail::flush();
   glBindFramebuffer(GL_FRAMEBUFFER, r->fbo.fbo);
   alpha = std::clamp(alpha, 0.0, 1.0);
@@ -329,10 +330,15 @@ void surface_clear(int surface, int colour, double alpha) {
 
 bool surface_set_target(int surface) {
   SurfaceRec* r = find_existing(surface);
+  bool fresh = r && detail::gl() && !detail::has_storage(*r);
   if (!r || !detail::ensure_storage(*r)) return false;
   detail::touch(*r);
-  detail::stack.push_back(detail::current_target());
-  detail::set_target(detail::target_for(r->fbo.fbo, r->width, r->height, surface));
+  detail::Target outer = detail::current_target();
+  outer.untouched = false;  // it may be drawn into by way of the stack
+  detail::stack.push_back(outer);
+  detail::Target t = detail::target_for(r->fbo.fbo, r->width, r->height, surface);
+  t.untouched = fresh;
+  detail::set_target(t);
   return true;
 }
 
@@ -386,6 +392,7 @@ void surface_copy_part(int dst, int x, int y, int src, int left, int top, int wi
   height = std::min({height, s->height - top, d->height - y});
   if (width <= 0 || height <= 0) return;
   detail::touch(*d);
+  detail::target_surface_changed(dst);
   // Nothing drawn into either: the destination stays as transparent as the source.
   if (!detail::has_storage(*s) && !detail::has_storage(*d)) return;
   if (!detail::has_storage(*s)) {
