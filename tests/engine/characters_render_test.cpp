@@ -54,6 +54,14 @@ class CharRender : public stage_test::Stage {
       if (orvik_event()) stage_test::hold();
     };
   }
+  // "a": a red body with a green idle and a blue talking face at (5, 5), lit, not speaking.
+  void lit_with_faces() {
+    int idle = solid_sprite(10, 10, 0x00FF00), talk = solid_sprite(10, 10, 0xFF0000);
+    story([&] { orvik_char_create("a", red, idle, talk, 0, 0, 0, 5, 5, 0, -4, 0); });
+    run(1);
+    set("a", ch::speaker_flag, -4);
+    set("a", ch::highlight, 0);
+  }
   int red = -1, green = -1, blue = -1, white = -1, black = -1;
 };
 
@@ -97,11 +105,7 @@ TEST_F(CharRender, TheShadeDarkensColoursAndKeepsAlpha) {
 }
 
 TEST_F(CharRender, ASpeakingCharacterShowsItsTalkingFaceUnlessPaused) {
-  int idle = solid_sprite(10, 10, 0x00FF00), talk = solid_sprite(10, 10, 0xFF0000);
-  story([&] { orvik_char_create("a", red, idle, talk, 0, 0, 0, 5, 5, 0, -4, 0); });
-  run(1);
-  set("a", ch::speaker_flag, -4);
-  set("a", ch::highlight, 0);
+  lit_with_faces();
   run(1);
   expect_near(composite("a", 8, 8), 0, 255, 0);
   expect_near(composite("a", 2, 2), 255, 0, 0);
@@ -116,6 +120,32 @@ TEST_F(CharRender, ASpeakingCharacterShowsItsTalkingFaceUnlessPaused) {
   set("a", ch::active_audio, 1);
   run(1);
   expect_near(composite("a", 8, 8), 0, 0, 255);
+}
+
+// A composite at rest is not drawn again (its surface is left alone), yet anything that
+// changes it shows in the next frame: its surface drawn over by someone else, the face, the
+// shade.
+TEST_F(CharRender, ACompositeAtRestIsKeptAndRedrawnOnAnyChange) {
+  lit_with_faces();
+  run(2);
+  int surf = static_cast<int>(at("a", col::surf));
+  std::uint64_t rest = gfx::surface_content_stamp(surf);
+  run(3);
+  EXPECT_EQ(gfx::surface_content_stamp(surf), rest);
+  expect_near(composite("a", 2, 2), 255, 0, 0);
+  expect_near(composite("a", 8, 8), 0, 255, 0);
+
+  gfx::surface_clear(surf, 0x00FFFF, 1);
+  run(1);
+  expect_near(composite("a", 2, 2), 255, 0, 0);
+  set("a", ch::active_text, 1);
+  run(1);
+  expect_near(composite("a", 8, 8), 0, 0, 255);
+  set("a", ch::active_text, 0);
+  set("a", ch::highlight, 0.5);
+  set("a", ch::speaker_flag, 0);
+  run(1);
+  EXPECT_LT(composite("a", 2, 2).r, 220);
 }
 
 TEST_F(CharRender, AReplaceHalfWayShowsBothLooks) {

@@ -252,12 +252,15 @@ TEST_F(StageRender, RenderLevelTwoDrawsTheSpritesThemselves) {
       orvik_scene_create("bg", red, 0, 0, 0, 0, 0, -4, 0);
       orvik_textbox_create("tb", panel, 100, 900, 0, -4, 0);
     }
+    if (orvik_event()) orvik_scene_replace("bg", blue, two_frames, 0);
+    if (orvik_event()) stage_test::hold();
   };
-  run(2);
+  run(1);
   expect_near(pixel(960, 300), 255, 0, 0);
   expect_near(pixel(300, 950), 0, 255, 0);
-  // The legacy scene layer still keeps the baked image a replace fades from.
-  EXPECT_TRUE(gfx::surface_exists(static_cast<int>(cell(state().ds_scene, col::surf, 0))));
+  // A replace on the legacy layer still fades out from the picture it showed.
+  run(1);
+  expect_near(pixel(960, 300), 128, 0, 64, 6);
 }
 
 TEST_F(StageRender, ADeformedSceneGoesThroughItsMeshAtLevelZeroOnly) {

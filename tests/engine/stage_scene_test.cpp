@@ -459,16 +459,13 @@ TEST_F(SceneReplace, ADrawnSceneKeepsItsImageForTheFade) {
     if (orvik_event()) stage_test::hold();
   };
   run(1);
-  int surf = static_cast<int>(at("a", col::surf));
-  ASSERT_TRUE(gfx::surface_exists(surf));
-  EXPECT_EQ(gfx::surface_get_width(surf), 100);
+  // A plain scene is drawn from its sprite: no copy of it is made.
+  EXPECT_FALSE(gfx::surface_exists(static_cast<int>(at("a", col::surf))));
   run(1);
   int fade = static_cast<int>(at("a", col::fade_surf));
   ASSERT_TRUE(gfx::surface_exists(fade));
   EXPECT_EQ(gfx::surface_get_width(fade), 100);
   EXPECT_EQ(gfx::surface_get_height(fade), 50);
-  // The next draw baked the new sprite.
-  EXPECT_EQ(gfx::surface_get_width(static_cast<int>(at("a", col::surf))), 40);
   run(31);
   EXPECT_EQ(event(), 2);
   EXPECT_EQ(at("a", col::fade_surf), -1);

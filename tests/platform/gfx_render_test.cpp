@@ -1,5 +1,6 @@
 // Render tests on the offscreen device: what lands in a surface, read back pixel by pixel.
 #include <cmath>
+#include <functional>
 
 #include "gfx_support.hpp"
 #include "platform/gfx/shaders.hpp"
@@ -590,6 +591,147 @@ TEST_F(Render, DrawingASurfaceIntoItselfIsRefused) {
   EXPECT_EQ(platform::log_error_count(), 1);
   EXPECT_PIXEL(s, 6, 4, 255, 0, 0, 255);
   EXPECT_PIXEL(s, 1, 1, 0, 255, 0, 255);
+}
+
+// The framebuffer of a freed surface serves the next surface of its size, which must still
+// start transparent; the content stamp moves with everything that can change the pixels.
+TEST_F(Render, AReusedFramebufferStartsTransparentAndStampsFollowChanges) {
+  int a = canvas(32, 16);
+  surface_clear(a, c_red, 1);
+  surface_free(a);
+  EXPECT_EQ(surface_content_stamp(a), 0u);
+  int b = surface_create(32, 16);
+  ASSERT_TRUE(surface_set_target(b));
+  surface_reset_target();
+  EXPECT_PIXEL(b, 5, 5, 0, 0, 0, 0);
+
+  int src = canvas(8, 8);
+  surface_clear(src, c_blue, 1);
+  struct Change {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Change changes[] = {
+      {"target", [&] {
+         surface_set_target(b);
+         surface_reset_target();
+       }},
+      {"clear", [&] { surface_clear(b, c_green, 1); }},
+      {"copy into", [&] { surface_copy(b, 0, 0, src); }},
+      {"resize", [&] { surface_resize(b, 16, 16); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    std::uint64_t before = surface_content_stamp(b);
+    surface_copy(src, 0, 0, b);  // read from: no change
+    draw_surface(b, 0, 0);
+    EXPECT_EQ(surface_content_stamp(b), before);
+    c.run();
+    EXPECT_NE(surface_content_stamp(b), before);
+  }
+  surface_free(src);
+  surface_free(b);
+}
+
+// Clearing a new surface to transparent again is left out, but only while nothing has gone
+// into it: a draw, a copy or a clear of another colour comes out of the next clear.
+TEST_F(Render, ClearingANewTargetToTransparentStillClearsWhatWentIntoIt) {
+  int red = canvas(8, 8);
+  surface_clear(red, c_red, 1);
+  const std::function<void(int)> fills[] = {
+      [](int) { draw_rectangle_colour(0, 0, 8, 8, c_red, c_red, c_red, c_red, false); },
+      [&](int s) { surface_copy(s, 0, 0, red); },
+      [](int s) { surface_clear(s, c_red, 1); },
+      [](int) { draw_clear_alpha(c_red, 1); },
+  };
+  for (const auto& fill : fills) {
+    int s = surface_create(8, 8);
+    ASSERT_TRUE(surface_set_target(s));
+    draw_clear_alpha(c_black, 0);
+    fill(s);
+    draw_clear_alpha(c_black, 0);
+    surface_reset_target();
+    EXPECT_PIXEL(s, 4, 4, 0, 0, 0, 0);
+    surface_free(s);
+  }
+  surface_free(red);
+}
+
+// Only the part of a sprite with pixels in it is drawn, and an opaque one is drawn without
+// blending, where that cannot change a pixel: the sprite lands exactly as the same pixels
+// do from a surface (whose content is unknown, so drawn whole and blended).
+TEST_F(Render, TrimmedAndOpaqueSpritesDrawAsTheirWholeImage) {
+  const int w = 40, h = 30;
+  // A panel with a soft edge in the middle; the clear border carries a colour, which the
+  // subtracting and custom blendings see.
+  std::vector<std::uint8_t> panel(static_cast<std::size_t>(w * h * 4));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* d = &panel[static_cast<std::size_t>((y * w + x) * 4)];
+      bool inside = x >= 12 && x < 31 && y >= 9 && y < 22;
+      bool edge = inside && (x == 12 || x == 30 || y == 9 || y == 21);
+      d[0] = inside ? 40 : 200;
+      d[1] = static_cast<std::uint8_t>(inside ? 6 * x : 10);
+      d[2] = static_cast<std::uint8_t>(inside ? 8 * y : 90);
+      d[3] = inside ? (edge ? 128 : 255) : 0;
+    }
+  std::vector<std::uint8_t> opaque = panel;
+  for (std::size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+  struct Case {
+    const char* name;
+    std::function<void()> state;
+    double xs, ys, rot, alpha;
+  };
+  const Case cases[] = {
+      {"plain", [] {}, 1, 1, 0, 1},
+      {"plain, scaled and turned", [] {}, 1.7, 0.6, 23, 1},
+      {"filtered and scaled", [] { draw_set_texture_filter(true); }, 2.3, 1.9, 0, 1},
+      {"filtered, turned, mirrored", [] { draw_set_texture_filter(true); }, -1.4, 1.2, 67, 0.6},
+      {"half alpha", [] {}, 1, 1, 0, 0.5},
+      {"additive", [] { draw_set_blend_mode(BlendMode::Add); }, 1.3, 1.3, 10, 1},
+      {"subtracting", [] { draw_set_blend_mode(BlendMode::Subtract); }, 1, 1, 0, 1},
+      {"blending off", [] { draw_set_blend_enable(false); }, 1.5, 1, 0, 1},
+      {"destination colour",
+       [] { draw_set_blend_mode_ext(BlendFactor::DestColour, BlendFactor::InvSrcAlpha); }, 1, 1, 0, 1},
+  };
+  for (const auto* pixels : {&panel, &opaque}) {
+    int sprite = sprite_add_from_pixels(pixels->data(), w, h, 1, 0, 0);
+    ASSERT_GE(sprite, 0);
+    int same = surface_create(w, h);  // the sprite's pixels in a surface
+    surface_set_target(same);
+    draw_set_blend_enable(false);
+    draw_sprite(sprite, 0, 0, 0);
+    draw_reset_state();
+    surface_reset_target();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (pixels == &opaque ? ", opaque" : ", panel"));
+      int from_sprite = canvas(96, 96), from_surface = canvas(96, 96);
+      for (int target : {from_sprite, from_surface}) {
+        surface_clear(target, make_colour_rgb(120, 160, 200), 0.75);
+        surface_set_target(target);
+        c.state();
+        if (target == from_sprite)
+          draw_sprite_general(sprite, 0, 0, 0, w, h, 48, 40, c.xs, c.ys, c.rot, c_white, c_white, c_white,
+                              c_white, c.alpha);
+        else
+          draw_surface_general(same, 0, 0, w, h, 48, 40, c.xs, c.ys, c.rot, c_white, c_white, c_white, c_white,
+                               c.alpha);
+        draw_reset_state();
+        surface_reset_target();
+      }
+      std::vector<std::uint8_t> a = surface_read_pixels(from_sprite, 0, 0, 96, 96);
+      std::vector<std::uint8_t> b = surface_read_pixels(from_surface, 0, 0, 96, 96);
+      ASSERT_EQ(a.size(), b.size());
+      int differing = 0;
+      for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::abs(a[i] - b[i]) > 1) ++differing;
+      EXPECT_EQ(differing, 0);
+      surface_free(from_sprite);
+      surface_free(from_surface);
+    }
+    surface_free(same);
+    sprite_delete(sprite);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "engine/characters/characters.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/core/columns.hpp"
 #include "engine/core/draw_call.hpp"
@@ -166,18 +169,54 @@ void draw_attachment(Handle a, int row, double time_offset, const Pass& pass) {
   if (usable) gfx::shader_reset();
 }
 
-void draw_body_and_face(Handle t, int row, int body, double body_frame, double face_frame) {
-  gfx::draw_sprite_ext(body, body_frame, gfx::sprite_get_xoffset(body), gfx::sprite_get_yoffset(body), 1, 1,
-                       0, gfx::c_white, 1);
+// The face drawn over the body: the talking one while the row speaks, else the idle one.
+struct Face {
+  int sprite = -1;
+  double frame = 0;
+  double x = 0, y = 0;
+};
+
+Face face_of(Handle t, int row, double idle_frame) {
   double talk = num(t, ch::face_talk, row), idle = num(t, ch::face_idle, row);
   bool speaking = num(t, ch::active_text, row) == 1 || num(t, ch::active_audio, row) == 1;
-  double fx = num(t, ch::face_x, row), fy = num(t, ch::face_y, row);
+  Face f{-1, 0, num(t, ch::face_x, row), num(t, ch::face_y, row)};
   if (speaking && is_sprite(talk) && ov_pause == 0) {
-    int face = static_cast<int>(talk);
-    gfx::draw_sprite_ext(face, sprite_get_index(face), fx, fy, 1, 1, 0, gfx::c_white, 1);
+    f.sprite = static_cast<int>(talk);
+    f.frame = sprite_get_index(f.sprite);
   } else if (is_sprite(idle)) {
-    gfx::draw_sprite_ext(static_cast<int>(idle), face_frame, fx, fy, 1, 1, 0, gfx::c_white, 1);
+    f.sprite = static_cast<int>(idle);
+    f.frame = idle_frame;
   }
+  return f;
+}
+
+// `colour` darkens both alike (white leaves them as they are).
+void draw_body_and_face(int body, double body_frame, const Face& face, int colour = gfx::c_white) {
+  gfx::draw_sprite_ext(body, body_frame, gfx::sprite_get_xoffset(body), gfx::sprite_get_yoffset(body), 1, 1,
+                       0, colour, 1);
+  if (face.sprite >= 0) gfx::draw_sprite_ext(face.sprite, face.frame, face.x, face.y, 1, 1, 0, colour, 1);
+}
+
+// What a character's composite holds: redrawing it is skipped while none of it changes,
+// which on a software renderer is most of the stage's fill. Rows with attachments are
+// redrawn every frame (their parts move and deform on their own).
+struct Composite {
+  std::uint64_t stamp = 0;  // the surface's content stamp right after the composite was drawn
+  int body = -1, body_index = 0;
+  int face = -1, face_index = 0;
+  double face_x = 0, face_y = 0;
+  int shade = -1;  // the darkening's alpha as drawn (0 to 255), -1 for none
+  int highlight = -1;
+  gfx::BlendState blend;
+  bool filter = false;
+  bool operator==(const Composite&) const = default;
+};
+
+// Keyed by surface handle (handles are never reused); pruned when it grows past what a
+// stage holds, as freed surfaces leave their entries behind.
+std::unordered_map<int, Composite>& composites() {
+  static std::unordered_map<int, Composite> m;
+  return m;
 }
 
 // The idle face plays once up to its frame count (drawn as frame 0), rests for face_pause
@@ -216,20 +255,51 @@ void draw_char_row(ScriptState& s, Handle t, int row, const LayerPlacement& laye
     grid_set(t, ch::attach_grid, row, attachments);
   }
 
-  if (surf >= 0 && gfx::surface_set_target(surf)) {
+  int count = platform::grid_height(attachments);
+  Face face = face_of(t, row, ff);
+  bool highlighted = !pass.legacy && pass.highlight == 1 && surface_ok(s.surf_highlight);
+  Composite want{0,
+                 body,
+                 gfx::sprite_frame_index(body, fr.frame),
+                 face.sprite,
+                 face.sprite >= 0 ? gfx::sprite_frame_index(face.sprite, face.frame) : 0,
+                 face.x,
+                 face.y,
+                 highlighted ? static_cast<int>(std::clamp(shade, 0.0, 1.0) * 255 + 0.5) : -1,
+                 highlighted ? s.surf_highlight : -1,
+                 gfx::draw_get_blend_mode(),
+                 gfx::draw_get_texture_filter()};
+  bool current = false;
+  if (surf >= 0 && count == 0) {
+    auto it = composites().find(surf);
+    if (it != composites().end()) {
+      want.stamp = gfx::surface_content_stamp(surf);
+      current = want.stamp != 0 && it->second == want;
+    }
+  }
+  if (current && highlighted) gfx::draw_set_alpha(1);  // as the darkening leaves it
+  if (surf >= 0 && !current && gfx::surface_set_target(surf)) {
     gfx::draw_clear_alpha(gfx::c_black, 0);
-    int count = platform::grid_height(attachments);
     if (count > 0 && pass.count_attachments && ov_debug == 1) s.attach_count += count;
     bool drawn = false;
     for (int a = 0; a < count; ++a) {
       if (!drawn && num(attachments, col::z, a) <= 0) {
-        draw_body_and_face(t, row, body, fr.frame, ff);
+        draw_body_and_face(body, fr.frame, face);
         drawn = true;
       }
       draw_attachment(attachments, a, s.time_offset, pass);
     }
-    if (!drawn) draw_body_and_face(t, row, body, fr.frame, ff);
-    if (!pass.legacy && pass.highlight == 1 && surface_ok(s.surf_highlight)) {
+    if (count == 0) {
+      // Alone, body and face take the shade as their colour: the same darkening as the
+      // overlay below, without a pass over the whole composite.
+      int grey = highlighted ? static_cast<int>(std::lround(255 * (1 - char_shade_alpha * std::clamp(shade, 0.0, 1.0))))
+                             : 255;
+      draw_body_and_face(body, fr.frame, face, gfx::make_colour_rgb(grey, grey, grey));
+      if (highlighted) gfx::draw_set_alpha(1);
+    } else if (!drawn) {
+      draw_body_and_face(body, fr.frame, face);
+    }
+    if (highlighted && count > 0) {
       // Black over the composite by the destination's colour: each pixel keeps its alpha
       // and is darkened by the overlay's alpha times the shade.
       gfx::BlendState before = gfx::draw_get_blend_mode();
@@ -240,6 +310,11 @@ void draw_char_row(ScriptState& s, Handle t, int row, const LayerPlacement& laye
       gfx::draw_set_alpha(1);
     }
     gfx::surface_reset_target();
+    if (count == 0) {
+      if (composites().size() > 256) composites().clear();  // entries of freed surfaces
+      want.stamp = gfx::surface_content_stamp(surf);
+      composites()[surf] = want;
+    }
   }
 
   RowAnimation anim = row_animation(t, row);

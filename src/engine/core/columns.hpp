@@ -132,6 +132,9 @@ inline constexpr int surf = 126;
 namespace scene {
 inline constexpr int foreground = 118;  // 0 background layer, 1 foreground layer
 inline constexpr int tiled = 119;
+// 1 while the row's image has been shown straight from its sprite, without a baked copy;
+// a replace then sets the image aside from the sprite.
+inline constexpr int shown = 120;
 }  // namespace scene
 
 // ---- characters ----

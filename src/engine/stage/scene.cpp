@@ -8,6 +8,8 @@
 #include "engine/core/globals.hpp"
 #include "engine/core/numbers.hpp"
 #include "engine/motion/scaling.hpp"
+#include "engine/stage/scene_row.hpp"
+#include "platform/gfx/draw.hpp"
 #include "platform/gfx/surfaces.hpp"
 
 namespace orvik {
@@ -45,7 +47,10 @@ int create_row(EntityAction& a, const Value& id, int sprite, double x, double y,
 // The outgoing image moves into the fade surface (made, or resized to the row's size).
 void set_aside(Handle t, int row) {
   int surf = to_index(num(t, col::surf, row));
-  if (surf < 0 || !gfx::surface_exists(surf)) return;
+  bool baked = surf >= 0 && gfx::surface_exists(surf);
+  bool shown = num(t, col::scene::shown, row) == 1;
+  grid_set(t, col::scene::shown, row, 0);
+  if (!baked && !shown) return;  // never drawn: nothing to fade out from
   int w = std::max(1, to_index(num(t, col::width, row)));
   int h = std::max(1, to_index(num(t, col::height, row)));
   int fade = to_index(num(t, col::fade_surf, row));
@@ -57,7 +62,13 @@ void set_aside(Handle t, int row) {
     fade = gfx::surface_create(w, h);
     grid_set(t, col::fade_surf, row, fade);
   }
-  if (fade >= 0) gfx::surface_copy(fade, 0, 0, surf);
+  if (fade >= 0 && baked) {
+    gfx::surface_copy(fade, 0, 0, surf);
+  } else if (fade >= 0 && gfx::surface_set_target(fade)) {
+    gfx::draw_clear_alpha(gfx::c_black, 0);
+    draw_scene_image(row_frame_peek(t, row));
+    gfx::surface_reset_target();
+  }
   entity_free_surface_cell(t, col::surf, row);
 }
 

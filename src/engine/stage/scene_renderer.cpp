@@ -6,6 +6,7 @@
 
 #include "engine/core/columns.hpp"
 #include "engine/core/draw_call.hpp"
+#include "engine/core/entity_action.hpp"
 #include "engine/core/globals.hpp"
 #include "engine/core/numbers.hpp"
 #include "engine/core/script_state.hpp"
@@ -111,11 +112,23 @@ struct LayerFlags {
 void draw_scene_row(Handle t, int row, const LayerPlacement& layer, const LayerFlags& flags) {
   ScriptState* s = self_state();
   RowFrame fr = row_frame_begin(t, row, s ? s->time_offset : 1);
-  bake_scene(t, row, fr);
+  bool legacy = flags.legacy;
+  bool tiled = num(t, col::scene::tiled, row) == 1;
+  int level = to_index(ov_renderlevel);
+  bool deformed = !legacy && num(t, col::def_script, row) != -1 && level == 0;
+  // Tiles and meshes draw from a baked copy of the image; a plain scene needs none, which
+  // spares a full-size surface and a copy of the picture whenever one is made.
+  bool from_sprite = legacy || (!tiled && !deformed);
+  if (from_sprite) {
+    if (num(t, col::surf, row) >= 0) entity_free_surface_cell(t, col::surf, row);
+    grid_set(t, col::scene::shown, row, 1);
+  } else {
+    grid_set(t, col::scene::shown, row, 0);
+    bake_scene(t, row, fr);
+  }
 
   RowAnimation anim = row_animation(t, row);
   int shader = to_index(num(t, col::shader, row));
-  bool legacy = flags.legacy;
   if (!legacy) {
     sys_deform_perform(t, row);
     sys_shader_perform(t, row);
@@ -130,12 +143,10 @@ void draw_scene_row(Handle t, int row, const LayerPlacement& layer, const LayerF
   double fade_alpha = num(t, col::fade_alpha, row);
   double alpha_in = fr.alpha * anim.alpha * fade_alpha;
   double alpha_out = anim.alpha * std::min(1 - fade_alpha, fr.alpha);
-  bool tiled = num(t, col::scene::tiled, row) == 1;
   int surf = to_index(num(t, col::surf, row));
   int fade = to_index(num(t, col::fade_surf, row));
   bool fade_exists = fade >= 0 && gfx::surface_exists(fade);
   Vec2 view = layer.view;
-  int level = to_index(ov_renderlevel);
   bool big_enough = std::abs(fr.part_w * placed.xscale) > 4 && std::abs(fr.part_h * placed.yscale) > 4;
 
   if (legacy) {
@@ -160,7 +171,6 @@ void draw_scene_row(Handle t, int row, const LayerPlacement& layer, const LayerF
     return;
   }
 
-  bool deformed = num(t, col::def_script, row) != -1 && level == 0;
   bool usable = sys_shader_exists(shader) == 1;
   double w = dp_width, h = dp_height;
   RepeatRegion region;
@@ -168,7 +178,15 @@ void draw_scene_row(Handle t, int row, const LayerPlacement& layer, const LayerF
 
   if (!deformed) {
     if (!tiled) {
-      draw_region(surf, fr.left, fr.top, fr.part_w, fr.part_h, placed.drawn, placed, colours, alpha_in);
+      // Inside the image repeat changes nothing but the sampling at its edges, and off it
+      // lets the platform skip what is transparent.
+      bool inside = fr.left >= 0 && fr.top >= 0 && fr.left + fr.part_w <= fr.sprite_w &&
+                    fr.top + fr.part_h <= fr.sprite_h;
+      if (inside) gfx::draw_set_texture_repeat(false);
+      gfx::draw_sprite_general(fr.sprite, fr.frame, fr.left, fr.top, fr.part_w, fr.part_h, placed.drawn.x,
+                               placed.drawn.y, placed.xscale, placed.yscale, placed.rot, colours.c1, colours.c2,
+                               colours.c3, colours.c4, alpha_in);
+      gfx::draw_set_texture_repeat(true);
       if (fade_exists)
         draw_region(fade, 0, 0, gfx::surface_get_width(fade), gfx::surface_get_height(fade), placed.corner,
                     placed, colours, alpha_out);

@@ -25,6 +25,17 @@ double num(Handle t, int c, int r) {
 }  // namespace
 
 RowFrame row_frame_begin(Handle t, int row, double time_offset) {
+  RowFrame f = row_frame_peek(t, row);
+  if (ov_pause != 1) {
+    double frame = f.frame + sprite_get_speed_real(f.sprite) * time_offset;
+    double count = num(t, col::frame_count, row);
+    if (frame > count) frame -= count;
+    grid_set(t, col::frame, row, frame);
+  }
+  return f;
+}
+
+RowFrame row_frame_peek(Handle t, int row) {
   RowFrame f;
   f.sprite = to_index(num(t, col::sprite, row));
   f.sprite_w = gfx::sprite_get_width(f.sprite);
@@ -40,13 +51,16 @@ RowFrame row_frame_begin(Handle t, int row, double time_offset) {
   f.rot = num(t, col::rot, row) + num(t, col::trans_rot_cur, row);
   f.alpha = num(t, col::alpha, row) * num(t, col::trans_alpha_cur, row);
   f.frame = num(t, col::frame, row);
-  if (ov_pause != 1) {
-    double frame = f.frame + sprite_get_speed_real(f.sprite) * time_offset;
-    double count = num(t, col::frame_count, row);
-    if (frame > count) frame -= count;
-    grid_set(t, col::frame, row, frame);
-  }
   return f;
+}
+
+void draw_scene_image(const RowFrame& f) {
+  bool blend = gfx::draw_get_blend_enable();
+  gfx::draw_set_blend_enable(false);
+  if (f.part_w > 0 && f.part_h > 0)
+    gfx::draw_sprite_general(f.sprite, f.frame, f.left, f.top, f.part_w, f.part_h, f.left, f.top, 1, 1, 0,
+                             gfx::c_white, gfx::c_white, gfx::c_white, gfx::c_white, 1);
+  gfx::draw_set_blend_enable(blend);
 }
 
 void bake_scene(Handle t, int row, const RowFrame& f) {
@@ -68,13 +82,8 @@ void bake_scene(Handle t, int row, const RowFrame& f) {
     if (surf < 0) return;
   }
   if (!gfx::surface_set_target(surf)) return;
-  bool blend = gfx::draw_get_blend_enable();
-  gfx::draw_set_blend_enable(false);
   gfx::draw_clear_alpha(gfx::c_black, 0);
-  if (f.part_w > 0 && f.part_h > 0)
-    gfx::draw_sprite_general(f.sprite, f.frame, f.left, f.top, f.part_w, f.part_h, f.left, f.top, 1, 1, 0,
-                             gfx::c_white, gfx::c_white, gfx::c_white, gfx::c_white, 1);
-  gfx::draw_set_blend_enable(blend);
+  draw_scene_image(f);
   gfx::surface_reset_target();
 }
 

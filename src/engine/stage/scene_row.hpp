@@ -23,10 +23,16 @@ struct RowFrame {
 // Reads the effective values and advances `frame` by the sprite's speed times the
 // frame-length factor, unless the engine is paused; a frame past the count wraps once.
 RowFrame row_frame_begin(platform::Handle table, int row, double time_offset);
+// The same values without the advance.
+RowFrame row_frame_peek(platform::Handle table, int row);
 
 // A scene's baked image: made again when missing (the mesh source then goes too), for an
-// animated sprite, and while the drawn part's size differs from the row's.
+// animated sprite, and while the drawn part's size differs from the row's. Tiled and
+// deformed scenes draw from it; the others draw straight from their sprite.
 void bake_scene(platform::Handle table, int row, const RowFrame& frame);
+// The image a bake holds, drawn into the current target (a sprite-sized one), replacing
+// the pixels it covers.
+void draw_scene_image(const RowFrame& frame);
 
 struct RowAnimation {
   bool active = false;

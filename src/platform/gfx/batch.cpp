@@ -83,6 +83,15 @@ struct Batcher {
 DrawState state;
 DrawStats stats_now, stats_last;
 
+// The plain blending (source over) with the built-in shader.
+bool plain_blending() {
+  const BlendState& bl = state.blend;
+  return state.blend_enable && b.custom_program == 0 && bl.src == BlendFactor::SrcAlpha &&
+         bl.dst == BlendFactor::InvSrcAlpha &&
+         (bl.src_alpha == BlendFactor::One || bl.src_alpha == BlendFactor::SrcAlpha) &&
+         bl.dst_alpha == BlendFactor::InvSrcAlpha;
+}
+
 GLenum gl_factor(BlendFactor f) {
   switch (f) {
     case BlendFactor::Zero:
@@ -297,18 +306,24 @@ void set_target(const Target& t) {
   b.target = t;
 }
 
+void target_surface_changed(int surface) {
+  if (b.target.surface == surface) b.target.untouched = false;
+}
+
 const Target& current_target() {
   return b.target;
 }
 
-BatchVertex* batch_reserve(GLuint texture, bool whole_texture, GLenum mode, int count) {
+BatchVertex* batch_reserve(GLuint texture, bool whole_texture, GLenum mode, int count, bool opaque) {
+  b.target.untouched = false;
   BatchKey key;
   key.texture = texture ? texture : b.white;
   key.mode = mode;
   key.program = current_program();
   key.matrix = b.custom_program ? b.custom_matrix : b.program_matrix;
   key.blend = state.blend;
-  key.blend_enable = state.blend_enable;
+  // Opaque pixels under the plain blending replace the target's: blending them only costs.
+  key.blend_enable = state.blend_enable && !(opaque && plain_blending());
   key.filter = state.filter;
   key.repeat = state.repeat && whole_texture;
   if (!(key == b.key)) {
@@ -382,24 +397,32 @@ namespace {
 bool leaves_pixels_alone(const std::uint32_t (&rgba)[4]) {
   for (std::uint32_t c : rgba)
     if ((c >> 24) != 0) return false;
-  const BlendState& bl = state.blend;
-  return state.blend_enable && b.custom_program == 0 && bl.src == BlendFactor::SrcAlpha &&
-         bl.dst == BlendFactor::InvSrcAlpha &&
-         (bl.src_alpha == BlendFactor::One || bl.src_alpha == BlendFactor::SrcAlpha) &&
-         bl.dst_alpha == BlendFactor::InvSrcAlpha;
+  return plain_blending();
 }
 
 }  // namespace
 
+bool transparent_draws_nothing() {
+  if (!state.blend_enable || b.custom_program != 0) return false;
+  const BlendState& bl = state.blend;
+  bool additive = bl.src == BlendFactor::SrcAlpha && bl.dst == BlendFactor::One &&
+                  (bl.src_alpha == BlendFactor::SrcAlpha || bl.src_alpha == BlendFactor::Zero) &&
+                  bl.dst_alpha == BlendFactor::One;
+  return plain_blending() || additive;
+}
+
 void push_quad(GLuint texture, bool whole, const float (&px)[4], const float (&py)[4], float u0, float v0,
-               float u1, float v1, const std::uint32_t (&rgba)[4]) {
+               float u1, float v1, const std::uint32_t (&rgba)[4], bool opaque_texels) {
   if (leaves_pixels_alone(rgba)) return;
+  bool opaque = opaque_texels;
+  for (std::uint32_t c : rgba)
+    if ((c >> 24) != 255) opaque = false;
   const BatchVertex tl{px[0], py[0], u0, v0, rgba[0]};
   const BatchVertex tr{px[1], py[1], u1, v0, rgba[1]};
   const BatchVertex br{px[2], py[2], u1, v1, rgba[2]};
   const BatchVertex bl{px[3], py[3], u0, v1, rgba[3]};
   if (rgba[0] == rgba[1] && rgba[1] == rgba[2] && rgba[2] == rgba[3]) {
-    BatchVertex* v = batch_reserve(texture, whole, GL_TRIANGLES, 6);
+    BatchVertex* v = batch_reserve(texture, whole, GL_TRIANGLES, 6, opaque);
     v[0] = tl;
     v[1] = tr;
     v[2] = bl;
@@ -418,7 +441,7 @@ void push_quad(GLuint texture, bool whole, const float (&px)[4], const float (&p
   }
   const BatchVertex mid{(px[0] + px[1] + px[2] + px[3]) * 0.25f, (py[0] + py[1] + py[2] + py[3]) * 0.25f,
                         (u0 + u1) * 0.5f, (v0 + v1) * 0.5f, mean};
-  BatchVertex* v = batch_reserve(texture, whole, GL_TRIANGLES, 12);
+  BatchVertex* v = batch_reserve(texture, whole, GL_TRIANGLES, 12, opaque);
   const BatchVertex ring[5] = {tl, tr, br, bl, tl};
   for (int i = 0; i < 4; ++i) {
     v[i * 3] = ring[i];
@@ -536,8 +559,10 @@ void draw_clear(int colour) {
 void draw_clear_alpha(int colour, double alpha) {
   const detail::Target& t = detail::current_target();
   if (!detail::gl() || t.fbo == 0 || t.discard) return;
-  detail::bind_current_framebuffer();
   alpha = std::clamp(alpha, 0.0, 1.0);
+  if (t.untouched && (colour & 0xFFFFFF) == 0 && alpha == 0) return;  // a new surface is that already
+  detail::target_surface_changed(t.surface);
+  detail::bind_current_framebuffer();
   glClearColor(static_cast<float>(colour_get_red(colour)) / 255.0f,
                static_cast<float>(colour_get_green(colour)) / 255.0f,
                static_cast<float>(colour_get_blue(colour)) / 255.0f, static_cast<float>(alpha));

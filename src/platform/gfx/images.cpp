@@ -53,7 +53,7 @@ int colour_at(const Corners& k, double fx, double fy) {
 // the drawn part whose top-left is at image pixel (left, top), screen (x, y).
 void emit(const Texture& t, bool repeat_whole, double left, double top, double pw, double ph, double ix0,
           double iy0, double ix1, double iy1, double x, double y, double xs, double ys, const Rot& r,
-          const Corners& k) {
+          const Corners& k, bool opaque = false) {
   double lx[4] = {ix0 - left, ix1 - left, ix1 - left, ix0 - left};
   double ly[4] = {iy0 - top, iy0 - top, iy1 - top, iy1 - top};
   float px[4], py[4];
@@ -68,7 +68,7 @@ void emit(const Texture& t, bool repeat_whole, double left, double top, double p
   double du = (t.u1 - t.u0) / t.width, dv = (t.v1 - t.v0) / t.height;
   auto u = [&](double ix) { return static_cast<float>(t.u0 + ix * du); };
   auto v = [&](double iy) { return static_cast<float>(t.v0 + iy * dv); };
-  detail::push_quad(t.id, repeat_whole, px, py, u(ix0), v(iy0), u(ix1), v(iy1), rgba);
+  detail::push_quad(t.id, repeat_whole, px, py, u(ix0), v(iy0), u(ix1), v(iy1), rgba, opaque);
 }
 
 }  // namespace
@@ -91,8 +91,19 @@ void draw_texture_general(const Texture& t, double left, double top, double widt
     double ix0 = std::max(left, 0.0), iy0 = std::max(top, 0.0);
     double ix1 = std::min(right, static_cast<double>(t.width)),
            iy1 = std::min(bottom, static_cast<double>(t.height));
+    const Content& c = t.content;
+    bool one_colour = k.c[0] == k.c[1] && k.c[1] == k.c[2] && k.c[2] == k.c[3];
+    if (c.known && one_colour && detail::transparent_draws_nothing()) {
+      // Only the part with something in it: a full-screen image with a small panel costs
+      // the panel. A filtered sample reaches one pixel out.
+      double m = draw_get_texture_filter() ? 1 : 0;
+      ix0 = std::max(ix0, c.left - m);
+      iy0 = std::max(iy0, c.top - m);
+      ix1 = std::min(ix1, c.right + m);
+      iy1 = std::min(iy1, c.bottom + m);
+    }
     if (ix1 <= ix0 || iy1 <= iy0) return;
-    emit(t, false, left, top, width, height, ix0, iy0, ix1, iy1, x, y, xscale, yscale, r, k);
+    emit(t, false, left, top, width, height, ix0, iy0, ix1, iy1, x, y, xscale, yscale, r, k, c.known && c.opaque);
     return;
   }
   // Repeat on an image that shares its page: one quad per repetition it crosses.

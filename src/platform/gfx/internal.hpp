@@ -36,10 +36,15 @@ struct Target {
   double view_x = 0, view_y = 0, view_w = 0, view_h = 0;
   int surface = -1;      // surface handle, or -1 (window)
   bool discard = false;  // the surface went away while pushed: draws are dropped
+  // Still the transparent black its framebuffer was made with: clearing it to that again
+  // is left out. Any draw into the target ends it.
+  bool untouched = false;
 };
 // An orthographic target of the whole framebuffer: (0, 0) top-left, width x height pixels.
 Target target_for(GLuint fbo, int width, int height, int surface);
 void set_target(const Target& t);  // flushes when it changes
+// The surface was changed other than by drawing (a copy or clear into it).
+void target_surface_changed(int surface);
 const Target& current_target();
 
 // ---- the batch ----
@@ -54,7 +59,8 @@ inline std::uint32_t pack_colour(int colour, double alpha) {
 }
 // Returns room for `count` vertices of a batch drawn with this texture and mode, flushing
 // first when the state differs from the pending batch.
-BatchVertex* batch_reserve(GLuint texture, bool whole_texture, GLenum mode, int count);
+// `opaque`: the vertices draw only opaque pixels, so the plain blending may be left off.
+BatchVertex* batch_reserve(GLuint texture, bool whole_texture, GLenum mode, int count, bool opaque = false);
 void flush();
 // Texture for untextured draws.
 GLuint white_texture();
@@ -68,8 +74,13 @@ void bind_current_framebuffer();
 void invalidate_bindings();
 
 // Quad helper: corner positions tl, tr, br, bl with texture rectangle and four colours.
+// `opaque_texels`: every texel the quad samples is opaque.
 void push_quad(GLuint texture, bool whole, const float (&px)[4], const float (&py)[4], float u0, float v0,
-               float u1, float v1, const std::uint32_t (&rgba)[4]);
+               float u1, float v1, const std::uint32_t (&rgba)[4], bool opaque_texels = false);
+// True when a fully transparent source pixel leaves the target as it is with the blending
+// and shader in force (the plain or additive blending and the built-in shader), so parts of
+// an image known to be transparent need not be drawn.
+bool transparent_draws_nothing();
 
 // ---- objects made at device open ----
 bool batch_init();

@@ -36,6 +36,7 @@ struct Page {
 struct Frame {
   int page = -1;
   int x = 0, y = 0, w = 0, h = 0;  // the image's pixels in the page (without the border)
+  Content content;
 };
 
 struct Sprite {
@@ -148,6 +149,42 @@ void upload(GLuint texture, int x, int y, int w, int h, const std::uint8_t* px, 
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
+// Where a cell has pixels that are not fully transparent, and whether all of them are
+// opaque, in the sprite's listed size (a cell of another size is stretched to it).
+Content content_of(const std::uint8_t* strip, int strip_w, int cx, int cw, int ch, int width, int height) {
+  int left = cw, right = -1, top = ch, bottom = -1;
+  bool opaque = true;
+  for (int y = 0; y < ch; ++y) {
+    const std::uint8_t* row =
+        strip + (static_cast<std::size_t>(y) * static_cast<std::size_t>(strip_w) + static_cast<std::size_t>(cx)) *
+                    4 +
+        3;
+    int first = -1, last = -1;
+    for (int x = 0; x < cw; ++x) {
+      std::uint8_t a = row[static_cast<std::size_t>(x) * 4];
+      if (a != 255) opaque = false;
+      if (a == 0) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (first < 0) continue;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y;
+  }
+  Content c;
+  c.known = true;
+  c.opaque = opaque;
+  if (right < 0) return c;  // nothing to show
+  // Outward to whole pixels of the listed size.
+  c.left = left * width / cw;
+  c.right = ((right + 1) * width + cw - 1) / cw;
+  c.top = top * height / ch;
+  c.bottom = ((bottom + 1) * height + ch - 1) / ch;
+  return c;
+}
+
 // Puts the frames of a strip (frames cells of cw x ch) on texture pages.
 void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch) {
   flush();  // pending vertices may use a page that is about to be replaced
@@ -171,7 +208,8 @@ void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch) {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, ch, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
       upload(p->texture, 0, 0, cw, ch, strip + static_cast<std::size_t>(f) * static_cast<std::size_t>(cw) * 4,
              strip_w);
-      s.frame[static_cast<std::size_t>(f)] = Frame{static_cast<int>(slot), 0, 0, cw, ch};
+      s.frame[static_cast<std::size_t>(f)] =
+          Frame{static_cast<int>(slot), 0, 0, cw, ch, content_of(strip, strip_w, f * cw, cw, ch, s.width, s.height)};
       if (slot < pages.size())
         pages[slot] = std::move(p);
       else
@@ -201,7 +239,8 @@ void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch) {
       rects[static_cast<std::size_t>(r.id)] = r;
       std::vector<std::uint8_t> cell = padded_cell(strip, strip_w, r.id * cw, cw, ch);
       upload(p.texture, r.x, r.y, cw + 2, ch + 2, cell.data(), 0);
-      s.frame[static_cast<std::size_t>(r.id)] = Frame{static_cast<int>(page_index), r.x + 1, r.y + 1, cw, ch};
+      s.frame[static_cast<std::size_t>(r.id)] = Frame{static_cast<int>(page_index), r.x + 1, r.y + 1, cw, ch,
+                                                      content_of(strip, strip_w, r.id * cw, cw, ch, s.width, s.height)};
     }
     ++page_index;
   }
@@ -351,6 +390,7 @@ Texture sprite_frame_texture(int sprite, double frame) {
   t.u1 = static_cast<float>(fr.x + fr.w) / static_cast<float>(p.width);
   t.v1 = static_cast<float>(fr.y + fr.h) / static_cast<float>(p.height);
   t.whole = p.own;
+  t.content = fr.content;
   return t;
 }
 

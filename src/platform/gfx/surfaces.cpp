@@ -23,11 +23,74 @@ struct SurfaceRec {
   bool exists = false;  // alive and not lost
   int width = 0, height = 0;
   Fbo fbo;  // no framebuffer yet while it has never been needed
+  std::uint64_t stamp = 0;  // changes whenever the pixels may have changed
 };
 
 std::vector<SurfaceRec> pool(1);  // handle 0 is never given out
 std::vector<Target> stack;
 int app_surface = -1;
+std::uint64_t last_stamp = 0;
+
+void touch(SurfaceRec& r) {
+  r.stamp = ++last_stamp;
+}
+
+// Framebuffers of freed or resized surfaces, kept for a while for the next surface of the
+// same size: a jump rebuilds the stage and makes its images anew, and on a software
+// renderer making and zeroing a full-size texture costs as much as drawing it.
+struct Spare {
+  Fbo fbo;
+  long frame = 0;  // when it was set aside
+};
+std::vector<Spare> spares;
+long frames_seen = 0;
+constexpr long spare_frames = 120;                    // about two seconds
+constexpr std::size_t spare_bytes_max = 48u << 20;  // a handful of full-size images
+
+std::size_t bytes_of(const Fbo& f) {
+  return static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height) * 4;
+}
+std::size_t spare_bytes() {
+  std::size_t n = 0;
+  for (const Spare& sp : spares) n += bytes_of(sp.fbo);
+  return n;
+}
+void spares_drop_all() {
+  for (Spare& sp : spares) fbo_destroy(sp.fbo);
+  spares.clear();
+}
+void spares_age() {
+  ++frames_seen;
+  std::erase_if(spares, [](Spare& sp) {
+    if (frames_seen - sp.frame <= spare_frames) return false;
+    fbo_destroy(sp.fbo);
+    return true;
+  });
+}
+void spare_keep(Fbo& f) {
+  if (bytes_of(f) > spare_bytes_max) return fbo_destroy(f);
+  // The oldest go first when the kept ones would exceed the budget.
+  while (!spares.empty() && spare_bytes() + bytes_of(f) > spare_bytes_max) {
+    fbo_destroy(spares.front().fbo);
+    spares.erase(spares.begin());
+  }
+  spares.push_back({f, frames_seen});
+  f = Fbo{};
+}
+// A kept framebuffer of the size, cleared to the transparent black of a new surface.
+bool spare_take(Fbo& f, int width, int height) {
+  for (std::size_t i = spares.size(); i-- > 0;) {
+    if (spares[i].fbo.width != width || spares[i].fbo.height != height) continue;
+    f = spares[i].fbo;
+    spares.erase(spares.begin() + static_cast<std::ptrdiff_t>(i));
+    glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    invalidate_bindings();
+    return true;
+  }
+  return false;
+}
 
 constexpr int max_surface_size = 16384;
 
@@ -42,6 +105,7 @@ SurfaceRec* find_existing(int s) {
 }
 
 bool make_storage(SurfaceRec& r) {
+  touch(r);
   if (!gl()) return true;
   return fbo_create(r.fbo, r.width, r.height);
 }
@@ -54,6 +118,8 @@ bool has_storage(const SurfaceRec& r) {
 // surface, as a context reset would, so its owner makes it again.
 bool ensure_storage(SurfaceRec& r) {
   if (!gl() || has_storage(r)) return true;
+  touch(r);
+  if (spare_take(r.fbo, r.width, r.height)) return true;
   if (fbo_create(r.fbo, r.width, r.height)) return true;
   log_error_once("a surface of " + std::to_string(r.width) + " x " + std::to_string(r.height) +
                  " could not be made on the GPU");
@@ -63,9 +129,10 @@ bool ensure_storage(SurfaceRec& r) {
 
 // Drops the framebuffer (contents become transparent); the storage is made again on use.
 void drop_storage(SurfaceRec& r) {
+  touch(r);
   if (gl() && has_storage(r)) {
     flush();
-    fbo_destroy(r.fbo);
+    spare_keep(r.fbo);
   }
 }
 
@@ -146,6 +213,7 @@ const Fbo* surface_fbo(int surface) {
 }
 
 int application_surface_ensure(int width, int height) {
+  spares_age();  // once a frame
   width = std::clamp(width, 1, max_surface_size);
   height = std::clamp(height, 1, max_surface_size);
   SurfaceRec* r = find(app_surface);
@@ -174,6 +242,8 @@ void surfaces_shutdown() {
   for (SurfaceRec& r : pool) {
     if (gl()) fbo_destroy(r.fbo);
   }
+  if (gl()) spares_drop_all();
+  spares.clear();
   pool.assign(1, SurfaceRec{});
   stack.clear();
   app_surface = -1;
@@ -196,6 +266,7 @@ int surface_create(int width, int height) {
   r.exists = true;
   r.width = width;
   r.height = height;
+  touch(r);
   pool.push_back(r);
   return static_cast<int>(pool.size()) - 1;
 }
@@ -245,6 +316,8 @@ void surface_clear(int surface, int colour, double alpha) {
   // Clearing a surface that was never drawn to transparent changes nothing.
   if (!detail::has_storage(*r) && alpha <= 0 && colour == 0) return;
   if (!detail::ensure_storage(*r)) return;
+  detail::touch(*r);
+  detail::target_surface_changed(surface);
   detail::flush();
   glBindFramebuffer(GL_FRAMEBUFFER, r->fbo.fbo);
   alpha = std::clamp(alpha, 0.0, 1.0);
@@ -257,9 +330,15 @@ void surface_clear(int surface, int colour, double alpha) {
 
 bool surface_set_target(int surface) {
   SurfaceRec* r = find_existing(surface);
+  bool fresh = r && detail::gl() && !detail::has_storage(*r);
   if (!r || !detail::ensure_storage(*r)) return false;
-  detail::stack.push_back(detail::current_target());
-  detail::set_target(detail::target_for(r->fbo.fbo, r->width, r->height, surface));
+  detail::touch(*r);
+  detail::Target outer = detail::current_target();
+  outer.untouched = false;  // it may be drawn into by way of the stack
+  detail::stack.push_back(outer);
+  detail::Target t = detail::target_for(r->fbo.fbo, r->width, r->height, surface);
+  t.untouched = fresh;
+  detail::set_target(t);
   return true;
 }
 
@@ -312,6 +391,8 @@ void surface_copy_part(int dst, int x, int y, int src, int left, int top, int wi
   width = std::min({width, s->width - left, d->width - x});
   height = std::min({height, s->height - top, d->height - y});
   if (width <= 0 || height <= 0) return;
+  detail::touch(*d);
+  detail::target_surface_changed(dst);
   // Nothing drawn into either: the destination stays as transparent as the source.
   if (!detail::has_storage(*s) && !detail::has_storage(*d)) return;
   if (!detail::has_storage(*s)) {
@@ -380,13 +461,20 @@ bool surface_save_png(int surface, const std::string& path) {
 
 void surface_force_loss_all() {
   detail::flush();
+  if (detail::gl()) detail::spares_drop_all();
   for (std::size_t i = 1; i < pool.size(); ++i) {
     SurfaceRec& r = pool[i];
     if (!r.exists) continue;
     if (detail::gl()) detail::fbo_destroy(r.fbo);
     r.exists = false;
+    detail::touch(r);
     detail::retarget(static_cast<int>(i));
   }
+}
+
+std::uint64_t surface_content_stamp(int surface) {
+  SurfaceRec* r = find_existing(surface);
+  return r ? r->stamp : 0;
 }
 
 int surface_count() {

@@ -57,6 +57,10 @@ bool surface_save_png(int surface, const std::string& path);
 // Test hook: every surface is lost at once, as after a context reset (the application
 // surface is made again by the next frame).
 void surface_force_loss_all();
+// A number that changes whenever the surface's pixels may have changed (it was made,
+// resized, cleared, copied into, set as the target or lost); 0 when it does not exist.
+// An owner that keeps an image in a surface redraws it only when the number moves.
+std::uint64_t surface_content_stamp(int surface);
 int surface_count();  // surfaces that exist now
 // Surfaces that hold a framebuffer now; the others have never been needed on the GPU.
 int surface_storage_count();

@@ -5,6 +5,15 @@
 
 namespace platform::gfx {
 
+// The part of an image that has pixels that are not fully transparent, in image pixels
+// (right and bottom exclusive), and whether every pixel of the image is opaque. Unknown
+// (the whole image, not opaque) unless the pixels were looked at, as a sprite's are.
+struct Content {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool known = false;
+  bool opaque = false;
+};
+
 struct Texture {
   unsigned id = 0;                            // GL texture name; 0 on the `none` device or for "no texture"
   int texture_width = 0, texture_height = 0;  // size of the whole GL texture (the page)
@@ -14,6 +23,7 @@ struct Texture {
   // True when the image fills the whole texture, so that texture repeat tiles the image
   // itself (surfaces, and sprite frames that got a page of their own).
   bool whole = false;
+  Content content;
 
   bool valid() const { return width > 0 && height > 0; }
 };
