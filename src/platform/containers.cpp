@@ -24,9 +24,10 @@ namespace {
 template <class T>
 class Pool {
  public:
-  explicit Pool(const char* kind) : kind_(kind) { slots_.resize(1); }
+  constexpr explicit Pool(const char* kind) : kind_(kind) {}
 
   Handle create() {
+    if (slots_.empty()) slots_.resize(1);
     if (slots_.size() > static_cast<std::size_t>(INT32_MAX)) {
       log_error(std::string(kind_) + "_create: no handles left");
       return -1;
@@ -37,14 +38,16 @@ class Pool {
   }
 
   T* find(Handle h) const {
-    if (h <= 0 || static_cast<std::size_t>(h) >= slots_.size()) return nullptr;
+    if (h <= 0 || static_cast<std::size_t>(h) >= slots_.size()) [[unlikely]]
+      return nullptr;
     return slots_[static_cast<std::size_t>(h)].get();
   }
 
   // The container, or nullptr with a logged error naming the operation.
   T* get(Handle h, const char* op) const {
     T* item = find(h);
-    if (!item) log_error(std::string(op) + ": " + kind_ + " " + std::to_string(h) + " does not exist");
+    if (!item) [[unlikely]]
+      missing(h, op);
     return item;
   }
 
@@ -56,15 +59,18 @@ class Pool {
 
   void reset() {
     slots_.clear();
-    slots_.resize(1);
     live_ = 0;
   }
 
   int live() const { return live_; }
 
  private:
+  [[gnu::cold, gnu::noinline]] void missing(Handle h, const char* op) const {
+    log_error(std::string(op) + ": " + kind_ + " " + std::to_string(h) + " does not exist");
+  }
+
   const char* kind_;
-  std::vector<std::unique_ptr<T>> slots_;
+  std::vector<std::unique_ptr<T>> slots_;  // slot 0 is never used
   int live_ = 0;
 };
 
@@ -110,9 +116,10 @@ struct Grid {
 
 std::uint64_t next_row_id = 1;  // survives containers_reset: identities are never reused
 
+// Constant-initialised: no guard on the hot path, and alive before any other static.
+constinit Pool<Grid> grid_pool("grid");
 Pool<Grid>& grids() {
-  static Pool<Grid> pool("grid");
-  return pool;
+  return grid_pool;
 }
 
 std::string cell_text(int x, int y) {
@@ -160,9 +167,9 @@ struct Map {
   }
 };
 
+constinit Pool<Map> map_pool("map");
 Pool<Map>& maps() {
-  static Pool<Map> pool("map");
-  return pool;
+  return map_pool;
 }
 
 bool valid_key(const Value& key, const char* op) {
@@ -289,14 +296,14 @@ struct Queue {
   std::deque<Value> items;
 };
 
+constinit Pool<List> list_pool("list");
 Pool<List>& lists() {
-  static Pool<List> pool("list");
-  return pool;
+  return list_pool;
 }
 
+constinit Pool<Queue> queue_pool("queue");
 Pool<Queue>& queues() {
-  static Pool<Queue> pool("queue");
-  return pool;
+  return queue_pool;
 }
 
 std::string position_text(const char* op, Handle h, int pos, std::size_t size) {
@@ -348,7 +355,7 @@ const Value& grid_cell(Handle grid, int x, int y) {
   static const Value none;
   Grid* g = grids().get(grid, "grid_get");
   if (!g) return none;
-  if (!g->inside(x, y)) {
+  if (!g->inside(x, y)) [[unlikely]] {
     log_error(outside_text("grid_get", grid, *g, x, y));
     return none;
   }
@@ -359,14 +366,31 @@ Value grid_get(Handle grid, int x, int y) {
   return grid_cell(grid, x, y);
 }
 
-void grid_set(Handle grid, int x, int y, Value v) {
+namespace {
+
+// The cell grid_set writes, or nullptr (logged).
+Value* settable_cell(Handle grid, int x, int y) {
   Grid* g = grids().get(grid, "grid_set");
-  if (!g) return;
-  if (!g->inside(x, y)) {
+  if (!g) return nullptr;
+  if (!g->inside(x, y)) [[unlikely]] {
     log_error(outside_text("grid_set", grid, *g, x, y));
-    return;
+    return nullptr;
   }
-  g->at(x, y) = std::move(v);
+  return &g->at(x, y);
+}
+
+}  // namespace
+
+void grid_set(Handle grid, int x, int y, Value v) {
+  if (Value* cell = settable_cell(grid, x, y)) *cell = std::move(v);
+}
+
+void grid_set(Handle grid, int x, int y, double v) {
+  if (Value* cell = settable_cell(grid, x, y)) cell->set_number(v);
+}
+
+void grid_set_text(Handle grid, int x, int y, std::string_view v) {
+  if (Value* cell = settable_cell(grid, x, y)) cell->set_text(v);
 }
 
 void grid_resize(Handle grid, int width, int height) {

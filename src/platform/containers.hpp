@@ -25,6 +25,9 @@ Value grid_get(Handle grid, int x, int y);          // out of range: no value, l
 // range or no grid: a value that is no value, logged as grid_get logs it.
 const Value& grid_cell(Handle grid, int x, int y);
 void grid_set(Handle grid, int x, int y, Value v);  // out of range: nothing, logged
+// The same for a number and for a text, without a value made on the way.
+void grid_set(Handle grid, int x, int y, double v);
+void grid_set_text(Handle grid, int x, int y, std::string_view v);
 // Keeps the cells that stay inside; new cells are the number 0.
 void grid_resize(Handle grid, int width, int height);
 // Every cell becomes v.

@@ -42,6 +42,18 @@ class Value {
   // The text, or "" when this is not a text.
   const std::string& text() const;
 
+  // In-place assignment, keeping the text's storage for the next text.
+  void set_number(double n) {
+    if (kind_ == Kind::Text) text_.clear();
+    kind_ = Kind::Number;
+    number_ = n;
+  }
+  void set_text(std::string_view t) {
+    kind_ = Kind::Text;
+    number_ = 0.0;
+    text_.assign(t);
+  }
+
   // A number as text (number_to_text), a text as it is, no value as "undefined".
   std::string to_string() const;
 
