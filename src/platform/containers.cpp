@@ -133,27 +133,38 @@ std::string outside_text(const char* op, Handle h, const Grid& g, int x, int y) 
 
 // ---- maps ---------------------------------------------------------------------------------
 
+// Text keys can be looked up by a string_view, without a value made for them.
 struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t) ^ 0x5bd1e995u; }
   std::size_t operator()(const Value& v) const {
     if (v.is_number()) {
       double n = v.number();
       if (n == 0) n = 0;  // -0 and 0 are one key
       return std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(n));
     }
-    return std::hash<std::string>{}(v.text()) ^ 0x5bd1e995u;
+    return (*this)(std::string_view(v.text()));
   }
+};
+
+struct KeyEqual {
+  using is_transparent = void;
+  bool operator()(const Value& a, const Value& b) const { return a == b; }
+  bool operator()(const Value& a, std::string_view b) const { return a.is_text() && a.text() == b; }
+  bool operator()(std::string_view a, const Value& b) const { return b.is_text() && b.text() == a; }
 };
 
 struct Map {
   using Entries = std::list<std::pair<Value, Value>>;
   Entries entries;  // insertion order
-  std::unordered_map<Value, Entries::iterator, KeyHash> index;
+  std::unordered_map<Value, Entries::iterator, KeyHash, KeyEqual> index;
 
   Map() = default;
   Map(const Map&) = delete;
   Map& operator=(const Map&) = delete;
 
-  Entries::iterator find(const Value& key) {
+  template <class Key>
+  Entries::iterator find(const Key& key) {
     auto it = index.find(key);
     return it == index.end() ? entries.end() : it->second;
   }
@@ -366,6 +377,24 @@ Value grid_get(Handle grid, int x, int y) {
   return grid_cell(grid, x, y);
 }
 
+GridRow grid_row(Handle grid, int y) {
+  Grid* g = grids().get(grid, "grid_row");
+  if (!g) return {};
+  if (y < 0 || y >= g->height) [[unlikely]] {
+    log_error(outside_text("grid_row", grid, *g, 0, y));
+    return {};
+  }
+  return GridRow(grid, y, g->cells.data() + static_cast<std::size_t>(y) * g->width, g->width);
+}
+
+const Value& GridRow::outside(const char* op, int x) const {
+  static const Value none;
+  // A row that grid_row did not find has been logged already.
+  if (!cells_) return none;
+  if (Grid* g = grids().find(grid_)) log_error(outside_text(op, grid_, *g, x, y_));
+  return none;
+}
+
 namespace {
 
 // The cell grid_set writes, or nullptr (logged).
@@ -555,6 +584,24 @@ void map_replace(Handle map, const Value& key, Value v) {
   } else {
     m->add(key, std::move(v));
   }
+}
+
+const Value& map_cell(Handle map, std::string_view key) {
+  static const Value none;
+  Map* m = maps().get(map, "map_find");
+  if (!m) return none;
+  auto it = m->find(key);
+  return it == m->entries.end() ? none : it->second;
+}
+
+void map_set_number(Handle map, std::string_view key, double v) {
+  Map* m = maps().get(map, "map_replace");
+  if (!m) return;
+  auto it = m->find(key);
+  if (it != m->entries.end())
+    it->second.set_number(v);
+  else
+    m->add(Value(key), v);
 }
 
 bool map_has(Handle map, const Value& key) {

@@ -19,13 +19,14 @@
 namespace orvik {
 namespace {
 
+using platform::grid_cell;
 using platform::grid_get;
 using platform::grid_set;
 using platform::Handle;
 using platform::Value;
 
 double num(Handle t, int c, int r) {
-  return grid_get(t, c, r).number();
+  return grid_cell(t, c, r).number();
 }
 
 bool is_all(const Value& id) {

@@ -14,7 +14,16 @@ TextStyle sys_text_style_init(platform::Handle table, int row, const platform::V
                               double outline) {
   platform::Handle map = text::engine_style_map();
   bool label = table == text::script_ds_label();
-  std::string prefix = text_style_prefix(label, name);
+  // One key buffer for the seven attributes, kept between calls: a replace runs this for
+  // every line a fast-forward passes.
+  static std::string key;
+  if (name.is_text()) {
+    key.assign(label ? "ds_label_" : "ds_text_");
+    key += name.text();
+  } else {
+    key = text_style_prefix(label, name);
+  }
+  const std::size_t prefix = key.size();
 
   struct Attr {
     const char* suffix;
@@ -33,20 +42,21 @@ TextStyle sys_text_style_init(platform::Handle table, int row, const platform::V
   double resolved[7];
   for (int k = 0; k < 7; ++k) {
     const Attr& a = attrs[k];
-    std::string key = prefix + a.suffix;
+    key.resize(prefix);
+    key += a.suffix;
     double v = a.arg;
     if (v == style_saved) {
-      platform::Value saved = platform::map_find(map, platform::Value(key));
-      if (saved.is_number())
-        v = saved.number();
-      else
-        v = style_keep;
+      const platform::Value& saved = platform::map_cell(map, key);
+      v = saved.is_number() ? saved.number() : style_keep;
     }
-    if (v == style_keep) v = platform::grid_get(table, a.column, row).number();
+    if (v == style_keep) v = platform::grid_cell(table, a.column, row).number();
     resolved[k] = v;
   }
-  for (int k = 0; k < 7; ++k)
-    platform::map_replace(map, platform::Value(prefix + attrs[k].suffix), resolved[k]);
+  for (int k = 0; k < 7; ++k) {
+    key.resize(prefix);
+    key += attrs[k].suffix;
+    platform::map_set_number(map, key, resolved[k]);
+  }
   return {resolved[0], resolved[1], resolved[2], resolved[3], resolved[4], resolved[5], resolved[6]};
 }
 

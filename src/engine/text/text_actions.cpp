@@ -22,6 +22,7 @@
 
 namespace orvik {
 
+using platform::grid_cell;
 using platform::grid_get;
 using platform::grid_set;
 using platform::Handle;
@@ -59,8 +60,8 @@ void free_list_cell(Handle t, int c, int r) {
 void set_aside_image(Handle t, int row) {
   int surf = cell_int(t, col::surf, row);
   if (surf < 0 || !gfx::surface_exists(surf)) return;
-  int w = std::max(1, to_index(grid_get(t, col::width, row).number()));
-  int h = std::max(1, to_index(grid_get(t, col::height, row).number()));
+  int w = std::max(1, to_index(grid_cell(t, col::width, row).number()));
+  int h = std::max(1, to_index(grid_cell(t, col::height, row).number()));
   int fade = cell_int(t, col::fade_surf, row);
   if (fade >= 0 && gfx::surface_exists(fade)) {
     if (gfx::surface_get_width(fade) != w || gfx::surface_get_height(fade) != h)
@@ -102,7 +103,7 @@ bool action_completed(int action) {
 namespace {
 
 double num(Handle t, int c, int r) {
-  return grid_get(t, c, r).number();
+  return grid_cell(t, c, r).number();
 }
 
 enum class Form { create, create_ext, replace, replace_ext };
