@@ -154,10 +154,13 @@ struct KeyEqual {
   bool operator()(std::string_view a, const Value& b) const { return b.is_text() && b.text() == a; }
 };
 
+std::uint64_t map_stamps = 0;  // survives containers_reset, so a stamp is never given twice
+
 struct Map {
   using Entries = std::list<std::pair<Value, Value>>;
   Entries entries;  // insertion order
   std::unordered_map<Value, Entries::iterator, KeyHash, KeyEqual> index;
+  std::uint64_t stamp = ++map_stamps;  // new at every change (see map_stamp)
 
   Map() = default;
   Map(const Map&) = delete;
@@ -168,13 +171,16 @@ struct Map {
     auto it = index.find(key);
     return it == index.end() ? entries.end() : it->second;
   }
+  void touch() { stamp = ++map_stamps; }
   void add(const Value& key, Value v) {
     entries.emplace_back(key, std::move(v));
     index.emplace(key, std::prev(entries.end()));
+    touch();
   }
   void clear() {
     index.clear();
     entries.clear();
+    touch();
   }
 };
 
@@ -581,6 +587,7 @@ void map_replace(Handle map, const Value& key, Value v) {
   auto it = m->find(key);
   if (it != m->entries.end()) {
     it->second = std::move(v);
+    m->touch();
   } else {
     m->add(key, std::move(v));
   }
@@ -598,10 +605,17 @@ void map_set_number(Handle map, std::string_view key, double v) {
   Map* m = maps().get(map, "map_replace");
   if (!m) return;
   auto it = m->find(key);
-  if (it != m->entries.end())
+  if (it != m->entries.end()) {
     it->second.set_number(v);
-  else
+    m->touch();
+  } else {
     m->add(Value(key), v);
+  }
+}
+
+std::uint64_t map_stamp(Handle map) {
+  const Map* m = maps().find(map);
+  return m ? m->stamp : 0;
 }
 
 bool map_has(Handle map, const Value& key) {
@@ -623,6 +637,7 @@ void map_delete(Handle map, const Value& key) {
   if (it == m->index.end()) return;
   m->entries.erase(it->second);
   m->index.erase(it);
+  m->touch();
 }
 
 void map_clear(Handle map) {

@@ -100,6 +100,9 @@ bool map_has(Handle map, const Value& key);
 const Value& map_cell(Handle map, std::string_view key);
 // map_replace of a number under a text key, without a value made for a key that exists.
 void map_set_number(Handle map, std::string_view key, double v);
+// Changes whenever the map does (and no two maps share one): a reader that remembers what it
+// saw can tell it still holds. 0 when there is no such map.
+std::uint64_t map_stamp(Handle map);
 Value map_find(Handle map, const Value& key);  // no value when absent
 void map_delete(Handle map, const Value& key);
 void map_clear(Handle map);
