@@ -29,7 +29,10 @@ void text_raw_from_source(std::string_view source, std::string& raw) {
 }
 
 std::string text_raw_from_source(std::string_view source) {
-  std::string raw;
+  // The buffer of the last call is taken over (a nested call would find it empty): a passed
+  // line allocates nothing for its text.
+  static std::string spare;
+  std::string raw = std::move(spare);
   text_raw_from_source(source, raw);
   return raw;
 }
@@ -212,7 +215,10 @@ int typeset_row(platform::Handle table, int row, std::string_view source, const 
   // A line height from outside (a save, the console) that is not finite or far beyond any
   // layout would make a surface size no int holds; it is held to a range.
   lineheight = std::isfinite(lineheight) ? std::clamp(lineheight, -text::max_lineheight, text::max_lineheight) : 1.0;
-  std::string raw;
+  // The buffer of the last call is taken over (a nested call would find it empty): a passed
+  // line allocates nothing for its text.
+  static std::string spare;
+  std::string raw = std::move(spare);
   text_raw_from_source(source, raw);
   TextStyle style = sys_text_style_init(table, row, name, font, col1, col2, col3, col4, shadow, outline);
   text::Layout layout;
@@ -279,6 +285,7 @@ int typeset_row(platform::Handle table, int row, std::string_view source, const 
     r.set(tc::pause_time, 0);
     r.set(tc::pause_length, 0);
   }
+  spare = std::move(raw);
   return surf;
 }
 
