@@ -182,6 +182,13 @@ struct Map {
     entries.clear();
     touch();
   }
+  // Iterators move with the entries they point at, so each index stays right.
+  void swap(Map& other) {
+    entries.swap(other.entries);
+    index.swap(other.index);
+    touch();
+    other.touch();
+  }
 };
 
 constinit Pool<Map> map_pool("map");
@@ -689,20 +696,26 @@ bool map_read(Handle map, std::string_view text) {
   if (!in.u8(format) || format != kMapFormat || !in.u32(count)) return false;
   // Each entry takes at least two tag bytes, so a count beyond that is a lie.
   if (count > in.left() / 2) return false;
-  std::vector<std::pair<Value, Value>> entries;
-  entries.reserve(count);
-  std::unordered_map<Value, int, KeyHash> seen;
+  // Read into a map of its own, whose index finds a repeated key; it takes the place of the
+  // old content only when the whole text has parsed.
+  Map fresh;
+  fresh.index.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     Value key, value;
     if (!in.value(key) || !in.value(value)) return false;
     if (key.is_undefined() || (key.is_number() && std::isnan(key.number()))) return false;
-    if (!seen.emplace(key, 0).second) return false;
-    entries.emplace_back(std::move(key), std::move(value));
+    if (fresh.index.contains(key)) return false;
+    fresh.add(key, std::move(value));
   }
   if (!in.done()) return false;
-  m->clear();
-  for (auto& [key, value] : entries) m->add(key, std::move(value));
+  m->swap(fresh);
   return true;
+}
+
+void map_swap(Handle a, Handle b) {
+  Map* x = maps().get(a, "map_swap");
+  Map* y = maps().get(b, "map_swap");
+  if (x && y && x != y) x->swap(*y);
 }
 
 int map_count() {

@@ -114,6 +114,8 @@ std::string map_write(Handle map);
 // Replaces the map's content with what text holds. On text that does not parse, returns
 // false and leaves the map unchanged.
 bool map_read(Handle map, std::string_view text);
+// Exchanges the content of two maps (each keeps its handle).
+void map_swap(Handle a, Handle b);
 
 // ---- lists ----
 Handle list_create();

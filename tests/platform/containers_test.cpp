@@ -456,6 +456,18 @@ TEST_F(Containers, MapTextKeyAccessMatchesValueKeysAndEveryChangeGivesANewStamp)
     change();
     EXPECT_NE(map_stamp(m), before) << name;
   }
+  // A swap exchanges the contents, each map keeping its handle, and changes both.
+  map_replace(m, "mine", 1);
+  map_replace(other, "theirs", 2);
+  std::uint64_t mine = map_stamp(m), theirs = map_stamp(other);
+  map_swap(m, other);
+  EXPECT_EQ(map_keys(m), (std::vector<Value>{"theirs"}));
+  EXPECT_EQ(map_keys(other), (std::vector<Value>{"mine"}));
+  EXPECT_TRUE(Identical(map_cell(m, "theirs"), Value(2)));
+  map_delete(m, "theirs");  // the index moved with the entries
+  EXPECT_EQ(map_size(m), 0);
+  EXPECT_NE(map_stamp(m), mine);
+  EXPECT_NE(map_stamp(other), theirs);
   // Reads leave it.
   std::uint64_t now = map_stamp(m);
   map_find(m, "a");

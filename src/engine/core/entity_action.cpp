@@ -79,11 +79,10 @@ void prune_progress() {
 
 // The identity of the n-th target and its table, or 0 once it has gone.
 std::uint64_t target_id(int n, Handle* table = nullptr) {
-  int row = sys_action_row(n);
-  if (row < 0) return 0;
-  Handle t = sys_action_row_table(n);
-  if (table) *table = t;
-  return platform::grid_row_id(t, row);
+  const TrackedRow* tracked = sys_action_tracked(n);
+  if (!tracked || tracked_row_index(*tracked) < 0) return 0;
+  if (table) *table = tracked->table;
+  return tracked->id;
 }
 
 Progress* progress(const EntityAction& a, int n) {

@@ -76,6 +76,7 @@ TextStyle sys_text_style_init(platform::Handle table, int row, const platform::V
       {"_shadow", text::tc::shadow, shadow},
       {"_outline", text::tc::outline, outline},
   };
+  const platform::GridRow cells = platform::grid_row(table, row);
   std::array<double, 7> resolved;
   for (int k = 0; k < 7; ++k) {
     const Attr& a = attrs[k];
@@ -90,7 +91,7 @@ TextStyle sys_text_style_init(platform::Handle table, int row, const platform::V
         v = saved.is_number() ? saved.number() : style_keep;
       }
     }
-    if (v == style_keep) v = platform::grid_cell(table, a.column, row).number();
+    if (v == style_keep) v = cells.number(a.column);
     resolved[k] = v;
   }
   if (!known || !same_bits(known->values, resolved)) {
