@@ -92,9 +92,11 @@ TEST_F(Styles, AChangeOfTheStyleMapFromOutsideIsSeenByTheNextInit) {
     std::vector<double> anna;  // what a saved-style init of Anna gives after the change
   };
   const Case cases[] = {
-      {"a script's replace", [](platform::Handle m) { platform::map_replace(m, "ds_text_Anna_font", 9); },
+      {"a script's replace",
+       [](platform::Handle m) { platform::map_replace(m, "ds_text_Anna_font", 9); },
        {9, 10, 20, 30, 40, 50, -4}},
-      {"a delete", [](platform::Handle m) { platform::map_delete(m, "ds_text_Anna_c1"); },
+      {"a delete",
+       [](platform::Handle m) { platform::map_delete(m, "ds_text_Anna_c1"); },
        {2, 0, 20, 30, 40, 50, -4}},
       {"a clear", [](platform::Handle m) { platform::map_clear(m); }, row},
       {"a load's read",

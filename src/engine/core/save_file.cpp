@@ -1,9 +1,9 @@
 #include "engine/core/save_file.hpp"
 
 #include <array>
-#include <memory>
 #include <cctype>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 

@@ -205,8 +205,8 @@ int setup_replace(EntityAction& a, const TextArgs& c) {
   r.set(tc::outline_start, r.cell(tc::outline));
   Value speaker = choose_speaker(c, t, row);
   double linebreak = c.form == Form::replace_ext ? c.linebreak : r.number(tc::linebreak);
-  text::typeset_with_colour(t, row, c.text, speaker, r.number(tc::halign), linebreak, r.number(tc::lineheight),
-                            c.font, c.colour, r.number(tc::char_speed), defer);
+  text::typeset_with_colour(t, row, c.text, speaker, r.number(tc::halign), linebreak,
+                            r.number(tc::lineheight), c.font, c.colour, r.number(tc::char_speed), defer);
   grid_set(t, tc::speaker, row, speaker);
   text::take_surface_size(t, row);
   entity_replace_start(a, c.form == Form::replace_ext, c.duration);

@@ -29,10 +29,7 @@ void text_raw_from_source(std::string_view source, std::string& raw) {
 }
 
 std::string text_raw_from_source(std::string_view source) {
-  // The buffer of the last call is taken over (a nested call would find it empty): a passed
-  // line allocates nothing for its text.
-  static std::string spare;
-  std::string raw = std::move(spare);
+  std::string raw;
   text_raw_from_source(source, raw);
   return raw;
 }
