@@ -554,6 +554,21 @@ TEST_F(Containers, MapSerialisationRoundTripsKeysValuesAndKinds) {
   EXPECT_EQ(map_write(back), text);
 }
 
+// The bytes that saves already on disk hold: version, count, then tagged keys and values.
+TEST_F(Containers, MapSerialisationKeepsTheWrittenForm) {
+  const std::string written = "01" "02000000"
+                              "02" "01000000" "61"                // "a"
+                              "01" "000000000000F03F"             // 1
+                              "01" "0000000000000040"             // 2
+                              "02" "01000000" "62";               // "b"
+  Handle m = map_create();
+  ASSERT_TRUE(map_read(m, written));
+  EXPECT_EQ(map_keys(m), (std::vector<Value>{"a", 2}));
+  EXPECT_TRUE(Identical(map_find(m, "a"), Value(1)));
+  EXPECT_TRUE(Identical(map_find(m, 2), Value("b")));
+  EXPECT_EQ(map_write(m), written);
+}
+
 TEST_F(Containers, MapSerialisationNestsMapsInsideTexts) {
   // The save record: maps written to texts, held by another map, written again.
   Handle read = map_create();
