@@ -24,9 +24,10 @@ namespace {
 template <class T>
 class Pool {
  public:
-  explicit Pool(const char* kind) : kind_(kind) { slots_.resize(1); }
+  constexpr explicit Pool(const char* kind) : kind_(kind) {}
 
   Handle create() {
+    if (slots_.empty()) slots_.resize(1);
     if (slots_.size() > static_cast<std::size_t>(INT32_MAX)) {
       log_error(std::string(kind_) + "_create: no handles left");
       return -1;
@@ -37,14 +38,16 @@ class Pool {
   }
 
   T* find(Handle h) const {
-    if (h <= 0 || static_cast<std::size_t>(h) >= slots_.size()) return nullptr;
+    if (h <= 0 || static_cast<std::size_t>(h) >= slots_.size()) [[unlikely]]
+      return nullptr;
     return slots_[static_cast<std::size_t>(h)].get();
   }
 
   // The container, or nullptr with a logged error naming the operation.
   T* get(Handle h, const char* op) const {
     T* item = find(h);
-    if (!item) log_error(std::string(op) + ": " + kind_ + " " + std::to_string(h) + " does not exist");
+    if (!item) [[unlikely]]
+      missing(h, op);
     return item;
   }
 
@@ -56,15 +59,18 @@ class Pool {
 
   void reset() {
     slots_.clear();
-    slots_.resize(1);
     live_ = 0;
   }
 
   int live() const { return live_; }
 
  private:
+  [[gnu::cold, gnu::noinline]] void missing(Handle h, const char* op) const {
+    log_error(std::string(op) + ": " + kind_ + " " + std::to_string(h) + " does not exist");
+  }
+
   const char* kind_;
-  std::vector<std::unique_ptr<T>> slots_;
+  std::vector<std::unique_ptr<T>> slots_;  // slot 0 is never used
   int live_ = 0;
 };
 
@@ -110,9 +116,10 @@ struct Grid {
 
 std::uint64_t next_row_id = 1;  // survives containers_reset: identities are never reused
 
+// Constant-initialised: no guard on the hot path, and alive before any other static.
+constinit Pool<Grid> grid_pool("grid");
 Pool<Grid>& grids() {
-  static Pool<Grid> pool("grid");
-  return pool;
+  return grid_pool;
 }
 
 std::string cell_text(int x, int y) {
@@ -126,43 +133,67 @@ std::string outside_text(const char* op, Handle h, const Grid& g, int x, int y) 
 
 // ---- maps ---------------------------------------------------------------------------------
 
+// Text keys can be looked up by a string_view, without a value made for them.
 struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t) ^ 0x5bd1e995u; }
   std::size_t operator()(const Value& v) const {
     if (v.is_number()) {
       double n = v.number();
       if (n == 0) n = 0;  // -0 and 0 are one key
       return std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(n));
     }
-    return std::hash<std::string>{}(v.text()) ^ 0x5bd1e995u;
+    return (*this)(std::string_view(v.text()));
   }
 };
+
+struct KeyEqual {
+  using is_transparent = void;
+  bool operator()(const Value& a, const Value& b) const { return a == b; }
+  bool operator()(const Value& a, std::string_view b) const { return a.is_text() && a.text() == b; }
+  bool operator()(std::string_view a, const Value& b) const { return b.is_text() && b.text() == a; }
+};
+
+std::uint64_t map_stamps = 0;  // survives containers_reset, so a stamp is never given twice
 
 struct Map {
   using Entries = std::list<std::pair<Value, Value>>;
   Entries entries;  // insertion order
-  std::unordered_map<Value, Entries::iterator, KeyHash> index;
+  std::unordered_map<Value, Entries::iterator, KeyHash, KeyEqual> index;
+  std::uint64_t stamp = ++map_stamps;  // new at every change (see map_stamp)
 
   Map() = default;
   Map(const Map&) = delete;
   Map& operator=(const Map&) = delete;
 
-  Entries::iterator find(const Value& key) {
+  template <class Key>
+  Entries::iterator find(const Key& key) {
     auto it = index.find(key);
     return it == index.end() ? entries.end() : it->second;
   }
+  void touch() { stamp = ++map_stamps; }
   void add(const Value& key, Value v) {
     entries.emplace_back(key, std::move(v));
     index.emplace(key, std::prev(entries.end()));
+    touch();
   }
   void clear() {
     index.clear();
     entries.clear();
+    touch();
+  }
+  // Iterators move with the entries they point at, so each index stays right.
+  void swap(Map& other) {
+    entries.swap(other.entries);
+    index.swap(other.index);
+    touch();
+    other.touch();
   }
 };
 
+constinit Pool<Map> map_pool("map");
 Pool<Map>& maps() {
-  static Pool<Map> pool("map");
-  return pool;
+  return map_pool;
 }
 
 bool valid_key(const Value& key, const char* op) {
@@ -289,14 +320,14 @@ struct Queue {
   std::deque<Value> items;
 };
 
+constinit Pool<List> list_pool("list");
 Pool<List>& lists() {
-  static Pool<List> pool("list");
-  return pool;
+  return list_pool;
 }
 
+constinit Pool<Queue> queue_pool("queue");
 Pool<Queue>& queues() {
-  static Pool<Queue> pool("queue");
-  return pool;
+  return queue_pool;
 }
 
 std::string position_text(const char* op, Handle h, int pos, std::size_t size) {
@@ -348,7 +379,7 @@ const Value& grid_cell(Handle grid, int x, int y) {
   static const Value none;
   Grid* g = grids().get(grid, "grid_get");
   if (!g) return none;
-  if (!g->inside(x, y)) {
+  if (!g->inside(x, y)) [[unlikely]] {
     log_error(outside_text("grid_get", grid, *g, x, y));
     return none;
   }
@@ -359,14 +390,49 @@ Value grid_get(Handle grid, int x, int y) {
   return grid_cell(grid, x, y);
 }
 
-void grid_set(Handle grid, int x, int y, Value v) {
-  Grid* g = grids().get(grid, "grid_set");
-  if (!g) return;
-  if (!g->inside(x, y)) {
-    log_error(outside_text("grid_set", grid, *g, x, y));
-    return;
+GridRow grid_row(Handle grid, int y) {
+  Grid* g = grids().get(grid, "grid_row");
+  if (!g) return {};
+  if (y < 0 || y >= g->height) [[unlikely]] {
+    log_error(outside_text("grid_row", grid, *g, 0, y));
+    return {};
   }
-  g->at(x, y) = std::move(v);
+  return GridRow(grid, y, g->cells.data() + static_cast<std::size_t>(y) * g->width, g->width);
+}
+
+const Value& GridRow::outside(const char* op, int x) const {
+  static const Value none;
+  // A row that grid_row did not find has been logged already.
+  if (!cells_) return none;
+  if (Grid* g = grids().find(grid_)) log_error(outside_text(op, grid_, *g, x, y_));
+  return none;
+}
+
+namespace {
+
+// The cell grid_set writes, or nullptr (logged).
+Value* settable_cell(Handle grid, int x, int y) {
+  Grid* g = grids().get(grid, "grid_set");
+  if (!g) return nullptr;
+  if (!g->inside(x, y)) [[unlikely]] {
+    log_error(outside_text("grid_set", grid, *g, x, y));
+    return nullptr;
+  }
+  return &g->at(x, y);
+}
+
+}  // namespace
+
+void grid_set(Handle grid, int x, int y, Value v) {
+  if (Value* cell = settable_cell(grid, x, y)) *cell = std::move(v);
+}
+
+void grid_set(Handle grid, int x, int y, double v) {
+  if (Value* cell = settable_cell(grid, x, y)) cell->set_number(v);
+}
+
+void grid_set_text(Handle grid, int x, int y, std::string_view v) {
+  if (Value* cell = settable_cell(grid, x, y)) cell->set_text(v);
 }
 
 void grid_resize(Handle grid, int width, int height) {
@@ -528,9 +594,35 @@ void map_replace(Handle map, const Value& key, Value v) {
   auto it = m->find(key);
   if (it != m->entries.end()) {
     it->second = std::move(v);
+    m->touch();
   } else {
     m->add(key, std::move(v));
   }
+}
+
+const Value& map_cell(Handle map, std::string_view key) {
+  static const Value none;
+  Map* m = maps().get(map, "map_find");
+  if (!m) return none;
+  auto it = m->find(key);
+  return it == m->entries.end() ? none : it->second;
+}
+
+void map_set_number(Handle map, std::string_view key, double v) {
+  Map* m = maps().get(map, "map_replace");
+  if (!m) return;
+  auto it = m->find(key);
+  if (it != m->entries.end()) {
+    it->second.set_number(v);
+    m->touch();
+  } else {
+    m->add(Value(key), v);
+  }
+}
+
+std::uint64_t map_stamp(Handle map) {
+  const Map* m = maps().find(map);
+  return m ? m->stamp : 0;
 }
 
 bool map_has(Handle map, const Value& key) {
@@ -552,6 +644,7 @@ void map_delete(Handle map, const Value& key) {
   if (it == m->index.end()) return;
   m->entries.erase(it->second);
   m->index.erase(it);
+  m->touch();
 }
 
 void map_clear(Handle map) {
@@ -603,20 +696,26 @@ bool map_read(Handle map, std::string_view text) {
   if (!in.u8(format) || format != kMapFormat || !in.u32(count)) return false;
   // Each entry takes at least two tag bytes, so a count beyond that is a lie.
   if (count > in.left() / 2) return false;
-  std::vector<std::pair<Value, Value>> entries;
-  entries.reserve(count);
-  std::unordered_map<Value, int, KeyHash> seen;
+  // Read into a map of its own, whose index finds a repeated key; it takes the place of the
+  // old content only when the whole text has parsed.
+  Map fresh;
+  fresh.index.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     Value key, value;
     if (!in.value(key) || !in.value(value)) return false;
     if (key.is_undefined() || (key.is_number() && std::isnan(key.number()))) return false;
-    if (!seen.emplace(key, 0).second) return false;
-    entries.emplace_back(std::move(key), std::move(value));
+    if (fresh.index.contains(key)) return false;
+    fresh.add(key, std::move(value));
   }
   if (!in.done()) return false;
-  m->clear();
-  for (auto& [key, value] : entries) m->add(key, std::move(value));
+  m->swap(fresh);
   return true;
+}
+
+void map_swap(Handle a, Handle b) {
+  Map* x = maps().get(a, "map_swap");
+  Map* y = maps().get(b, "map_swap");
+  if (x && y && x != y) x->swap(*y);
 }
 
 int map_count() {

@@ -25,6 +25,50 @@ Value grid_get(Handle grid, int x, int y);          // out of range: no value, l
 // range or no grid: a value that is no value, logged as grid_get logs it.
 const Value& grid_cell(Handle grid, int x, int y);
 void grid_set(Handle grid, int x, int y, Value v);  // out of range: nothing, logged
+// The same for a number and for a text, without a value made on the way.
+void grid_set(Handle grid, int x, int y, double v);
+void grid_set_text(Handle grid, int x, int y, std::string_view v);
+// One row's cells, for a run of reads and writes on a row: one grid lookup instead of one a
+// cell. A column outside the grid is logged as grid_get and grid_set log it. Valid until the
+// grid next changes size or order.
+class GridRow {
+ public:
+  GridRow() = default;
+  GridRow(Handle grid, int y, Value* cells, int width) : grid_(grid), y_(y), cells_(cells), width_(width) {}
+  explicit operator bool() const { return cells_ != nullptr; }
+
+  const Value& cell(int x) const { return inside(x) ? cells_[x] : outside("grid_get", x); }
+  double number(int x) const { return cell(x).number(); }
+  void set(int x, double v) {
+    if (inside(x))
+      cells_[x].set_number(v);
+    else
+      outside("grid_set", x);
+  }
+  void set(int x, const Value& v) {
+    if (inside(x))
+      cells_[x] = v;
+    else
+      outside("grid_set", x);
+  }
+  void set_text(int x, std::string_view v) {
+    if (inside(x))
+      cells_[x].set_text(v);
+    else
+      outside("grid_set", x);
+  }
+
+ private:
+  bool inside(int x) const { return x >= 0 && x < width_; }
+  const Value& outside(const char* op, int x) const;
+
+  Handle grid_ = -1;
+  int y_ = -1;
+  Value* cells_ = nullptr;
+  int width_ = 0;
+};
+// No row there (logged): a row that reads no value and writes nothing.
+GridRow grid_row(Handle grid, int y);
 // Keeps the cells that stay inside; new cells are the number 0.
 void grid_resize(Handle grid, int width, int height);
 // Every cell becomes v.
@@ -51,6 +95,14 @@ bool map_exists(Handle map);
 bool map_add(Handle map, const Value& key, Value v);      // false (and no change) if the key exists
 void map_replace(Handle map, const Value& key, Value v);  // adds or replaces
 bool map_has(Handle map, const Value& key);
+// The value under a text key without a copy, for hot reads: no value when absent. Valid
+// until the map next changes.
+const Value& map_cell(Handle map, std::string_view key);
+// map_replace of a number under a text key, without a value made for a key that exists.
+void map_set_number(Handle map, std::string_view key, double v);
+// Changes whenever the map does (and no two maps share one): a reader that remembers what it
+// saw can tell it still holds. 0 when there is no such map.
+std::uint64_t map_stamp(Handle map);
 Value map_find(Handle map, const Value& key);  // no value when absent
 void map_delete(Handle map, const Value& key);
 void map_clear(Handle map);
@@ -62,6 +114,8 @@ std::string map_write(Handle map);
 // Replaces the map's content with what text holds. On text that does not parse, returns
 // false and leaves the map unchanged.
 bool map_read(Handle map, std::string_view text);
+// Exchanges the content of two maps (each keeps its handle).
+void map_swap(Handle a, Handle b);
 
 // ---- lists ----
 Handle list_create();

@@ -23,19 +23,6 @@ std::string Value::to_string() const {
   return "undefined";
 }
 
-bool operator==(const Value& a, const Value& b) {
-  if (a.kind_ != b.kind_) return false;
-  switch (a.kind_) {
-    case Value::Kind::Number:
-      return a.number_ == b.number_;
-    case Value::Kind::Text:
-      return a.text_ == b.text_;
-    case Value::Kind::Undefined:
-      return true;
-  }
-  return false;
-}
-
 bool operator<(const Value& a, const Value& b) {
   if (a.kind_ != b.kind_) return a.kind_ < b.kind_;
   if (a.kind_ == Value::Kind::Number) return a.number_ < b.number_;

@@ -22,6 +22,35 @@ class Value {
   Value(std::string t) : kind_(Kind::Text), text_(std::move(t)) {}
   Value(std::string_view t) : kind_(Kind::Text), text_(t) {}
 
+  // A number or no value carries no text: copies and moves leave the string alone then.
+  Value(const Value& o) : kind_(o.kind_), number_(o.number_) {
+    if (kind_ == Kind::Text) text_ = o.text_;
+  }
+  Value(Value&& o) noexcept : kind_(o.kind_), number_(o.number_) {
+    if (kind_ == Kind::Text) text_.swap(o.text_);
+  }
+  Value& operator=(const Value& o) {
+    if (this == &o) return *this;
+    if (o.kind_ == Kind::Text)
+      text_ = o.text_;
+    else if (kind_ == Kind::Text)
+      text_.clear();
+    kind_ = o.kind_;
+    number_ = o.number_;
+    return *this;
+  }
+  Value& operator=(Value&& o) noexcept {
+    if (this == &o) return *this;
+    if (o.kind_ == Kind::Text)
+      text_ = std::move(o.text_);
+    else if (kind_ == Kind::Text)
+      text_.clear();
+    kind_ = o.kind_;
+    number_ = o.number_;
+    return *this;
+  }
+  ~Value() = default;
+
   Kind kind() const { return kind_; }
   bool is_undefined() const { return kind_ == Kind::Undefined; }
   bool is_number() const { return kind_ == Kind::Number; }
@@ -42,11 +71,27 @@ class Value {
   // The text, or "" when this is not a text.
   const std::string& text() const;
 
+  // In-place assignment, keeping the text's storage for the next text.
+  void set_number(double n) {
+    if (kind_ == Kind::Text) text_.clear();
+    kind_ = Kind::Number;
+    number_ = n;
+  }
+  void set_text(std::string_view t) {
+    kind_ = Kind::Text;
+    number_ = 0.0;
+    text_.assign(t);
+  }
+
   // A number as text (number_to_text), a text as it is, no value as "undefined".
   std::string to_string() const;
 
   // Same kind and same content; a text never equals a number; no value equals only no value.
-  friend bool operator==(const Value& a, const Value& b);
+  friend bool operator==(const Value& a, const Value& b) {
+    if (a.kind_ != b.kind_) return false;
+    if (a.kind_ == Kind::Number) return a.number_ == b.number_;
+    return a.kind_ == Kind::Undefined || a.text_ == b.text_;
+  }
   friend bool operator!=(const Value& a, const Value& b) { return !(a == b); }
   // Orders numbers by value and texts by bytes; numbers sort before texts, no value before both.
   friend bool operator<(const Value& a, const Value& b);

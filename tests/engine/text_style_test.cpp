@@ -1,6 +1,8 @@
 // Style resolution and the per-speaker style map.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/text/script_access.hpp"
 #include "engine/text/style.hpp"
 #include "text_fixture.hpp"
@@ -73,6 +75,57 @@ TEST_F(Styles, NarrationKeysAndPartialSaves) {
                                            style_saved, style_saved, style_saved, style_saved);
   EXPECT_EQ(fields(s), (std::vector<double>{3, 0, 1, 2, 3, -4, -4}));
   EXPECT_EQ(saved("ds_text__c1"), platform::Value(0));
+}
+
+// Styles stay the same line after line, and what was last written is not written again; a
+// change of the map from anywhere else (a load, a script, a new map) must still be seen.
+TEST_F(Styles, AChangeOfTheStyleMapFromOutsideIsSeenByTheNextInit) {
+  auto all_saved = [&](const char* name) {
+    return fields(orvik::sys_text_style_init(text_table(), 0, name, style_saved, style_saved, style_saved,
+                                             style_saved, style_saved, style_saved, style_saved));
+  };
+  const std::vector<double> given{2, 10, 20, 30, 40, 50, -4};
+  const std::vector<double> row{1, 0, 1, 2, 3, -4, -4};
+  struct Case {
+    const char* name;
+    std::function<void(platform::Handle)> change;
+    std::vector<double> anna;  // what a saved-style init of Anna gives after the change
+  };
+  const Case cases[] = {
+      {"a script's replace",
+       [](platform::Handle m) { platform::map_replace(m, "ds_text_Anna_font", 9); },
+       {9, 10, 20, 30, 40, 50, -4}},
+      {"a delete",
+       [](platform::Handle m) { platform::map_delete(m, "ds_text_Anna_c1"); },
+       {2, 0, 20, 30, 40, 50, -4}},
+      {"a clear", [](platform::Handle m) { platform::map_clear(m); }, row},
+      {"a load's read",
+       [](platform::Handle m) {
+         platform::Handle other = platform::map_create();
+         platform::map_replace(other, "ds_text_Anna_c2", 77);
+         platform::map_read(m, platform::map_write(other));
+       },
+       {1, 0, 77, 2, 3, -4, -4}},
+      {"a new map",
+       [](platform::Handle m) {
+         platform::map_destroy(m);
+         orvik::ds_style = -1;
+       },
+       row},
+  };
+  for (const Case& c : cases) {
+    put_row(text_table(), 1, 0, -4, -4);
+    platform::map_clear(orvik::text::engine_style_map());
+    orvik::sys_text_style_init(text_table(), 0, "Anna", 2, 10, 20, 30, 40, 50, -4);
+    orvik::sys_text_style_init(text_table(), 0, "Bert", 3, 11, 21, 31, 41, 51, -4);
+    EXPECT_EQ(all_saved("Anna"), given) << c.name;  // from what was remembered
+    c.change(orvik::text::engine_style_map());
+    EXPECT_EQ(all_saved("Anna"), c.anna) << c.name;
+    // The same explicit styles again are written again where the map lost them.
+    orvik::sys_text_style_init(text_table(), 0, "Anna", 2, 10, 20, 30, 40, 50, -4);
+    EXPECT_EQ(saved("ds_text_Anna_c1"), platform::Value(10)) << c.name;
+    EXPECT_EQ(saved("ds_text_Anna_font"), platform::Value(2)) << c.name;
+  }
 }
 
 }  // namespace

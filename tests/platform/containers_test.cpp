@@ -151,6 +151,43 @@ TEST_F(Containers, OutOfRangeCellsAndRowsAreLoggedAndChangeNothing) {
   EXPECT_EQ(cells(g), (std::vector<std::vector<Value>>{{1, 2}, {3, 4}}));
 }
 
+TEST_F(Containers, RowAccessAndInPlaceWritesCheckAsCellAccessDoes) {
+  Handle g = grid_of({{1, "a"}, {3, 4}});
+  // In-place writes turn a text cell into a number and back without the old content showing.
+  grid_set(g, 1, 0, 7.5);
+  EXPECT_TRUE(Identical(grid_get(g, 1, 0), Value(7.5)));
+  grid_set_text(g, 1, 0, "b");
+  EXPECT_TRUE(Identical(grid_get(g, 1, 0), Value("b")));
+
+  GridRow r = grid_row(g, 1);
+  ASSERT_TRUE(r);
+  r.set(0, 5);
+  r.set_text(1, "c");
+  r.set(1, Value(-0.0));
+  EXPECT_TRUE(Identical(r.cell(0), Value(5)));
+  EXPECT_TRUE(Identical(grid_get(g, 1, 1), Value(-0.0)));
+
+  for (int x : {-1, 2}) {
+    int before = log_error_count();
+    EXPECT_TRUE(r.cell(x).is_undefined());
+    r.set(x, 9);
+    r.set_text(x, "z");
+    grid_set(g, x, 0, 9.0);
+    grid_set_text(g, x, 0, "z");
+    EXPECT_EQ(log_error_count(), before + 5) << x;
+  }
+  for (int y : {-1, 2}) {
+    int before = log_error_count();
+    GridRow none = grid_row(g, y);
+    EXPECT_FALSE(none);
+    none.set(0, 9);  // logged once, by grid_row
+    EXPECT_TRUE(none.cell(0).is_undefined());
+    EXPECT_EQ(log_error_count(), before + 1) << y;
+  }
+  EXPECT_FALSE(grid_row(grid_create(2, 2) + 100, 0));
+  EXPECT_EQ(cells(g), (std::vector<std::vector<Value>>{{1, "b"}, {5, -0.0}}));
+}
+
 // ---- grids ----------------------------------------------------------------------------------
 
 TEST_F(Containers, NewCellsAreTheNumberZero) {
@@ -390,6 +427,61 @@ TEST_F(Containers, MapKeepsInsertionOrderAndKeyKinds) {
   EXPECT_EQ(log_error_count(), 0);
 }
 
+TEST_F(Containers, MapTextKeyAccessMatchesValueKeysAndEveryChangeGivesANewStamp) {
+  Handle m = map_create();
+  Handle other = map_create();
+  EXPECT_NE(map_stamp(m), map_stamp(other));
+  map_replace(m, "a", 1);
+  map_set_number(m, "b", 2);  // a new key goes last, as map_replace puts it
+  map_set_number(m, "a", 3);  // an existing one keeps its place
+  EXPECT_EQ(map_keys(m), (std::vector<Value>{"a", "b"}));
+  EXPECT_TRUE(Identical(map_find(m, "a"), Value(3)));
+  EXPECT_TRUE(Identical(map_cell(m, "b"), Value(2)));
+  EXPECT_TRUE(map_cell(m, "c").is_undefined());
+  map_replace(m, 5, "five");
+  EXPECT_TRUE(map_cell(m, "5").is_undefined());  // a text key never finds a number key
+
+  const std::string text = map_write(m);
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"add", [&] { map_add(m, "new", 1); }},
+      {"replace", [&] { map_replace(m, "a", 4); }},
+      {"set number", [&] { map_set_number(m, "a", 5); }},
+      {"set number, new key", [&] { map_set_number(m, "newer", 5); }},
+      {"delete", [&] { map_delete(m, "b"); }},
+      {"read", [&] { map_read(m, text); }},
+      {"clear", [&] { map_clear(m); }},
+  };
+  for (const auto& [name, change] : changes) {
+    std::uint64_t before = map_stamp(m);
+    change();
+    EXPECT_NE(map_stamp(m), before) << name;
+  }
+  // A swap exchanges the contents, each map keeping its handle, and changes both.
+  map_replace(m, "mine", 1);
+  map_replace(other, "theirs", 2);
+  std::uint64_t mine = map_stamp(m), theirs = map_stamp(other);
+  map_swap(m, other);
+  EXPECT_EQ(map_keys(m), (std::vector<Value>{"theirs"}));
+  EXPECT_EQ(map_keys(other), (std::vector<Value>{"mine"}));
+  EXPECT_TRUE(Identical(map_cell(m, "theirs"), Value(2)));
+  map_delete(m, "theirs");  // the index moved with the entries
+  EXPECT_EQ(map_size(m), 0);
+  EXPECT_NE(map_stamp(m), mine);
+  EXPECT_NE(map_stamp(other), theirs);
+  // Reads leave it.
+  std::uint64_t now = map_stamp(m);
+  map_find(m, "a");
+  map_cell(m, "a");
+  map_write(m);
+  map_keys(m);
+  EXPECT_EQ(map_stamp(m), now);
+  // A map made after a reset under the same handle is not taken for the old one.
+  containers_reset();
+  EXPECT_EQ(map_stamp(m), 0u);
+  EXPECT_EQ(map_create(), m);
+  EXPECT_NE(map_stamp(m), now);
+}
+
 TEST_F(Containers, MapZeroAndMinusZeroAreOneKeyAndBadKeysAreRefused) {
   Handle m = map_create();
   map_replace(m, 0.0, "zero");
@@ -460,6 +552,21 @@ TEST_F(Containers, MapSerialisationRoundTripsKeysValuesAndKinds) {
   ASSERT_TRUE(map_read(back, text));
   expect_same_entries(m, back);
   EXPECT_EQ(map_write(back), text);
+}
+
+// The bytes that saves already on disk hold: version, count, then tagged keys and values.
+TEST_F(Containers, MapSerialisationKeepsTheWrittenForm) {
+  const std::string written = "01" "02000000"
+                              "02" "01000000" "61"                // "a"
+                              "01" "000000000000F03F"             // 1
+                              "01" "0000000000000040"             // 2
+                              "02" "01000000" "62";               // "b"
+  Handle m = map_create();
+  ASSERT_TRUE(map_read(m, written));
+  EXPECT_EQ(map_keys(m), (std::vector<Value>{"a", 2}));
+  EXPECT_TRUE(Identical(map_find(m, "a"), Value(1)));
+  EXPECT_TRUE(Identical(map_find(m, 2), Value("b")));
+  EXPECT_EQ(map_write(m), written);
 }
 
 TEST_F(Containers, MapSerialisationNestsMapsInsideTexts) {

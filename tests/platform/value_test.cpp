@@ -17,6 +17,33 @@ TEST(Value, TextNeverEqualsNumber) {
   EXPECT_EQ(Value("a"), Value(std::string("a")));
 }
 
+TEST(Value, CopiesMovesAndInPlaceWritesCarryKindAndText) {
+  Value text("a long text that does not fit in a short string buffer");
+  Value number(2.5);
+  Value v = text;
+  EXPECT_EQ(v, text);
+  v = number;
+  EXPECT_TRUE(v.is_number());
+  EXPECT_EQ(v.text(), "");
+  v = text;
+  EXPECT_EQ(v.text(), text.text());
+  v.set_number(-1);
+  EXPECT_EQ(v, Value(-1));
+  EXPECT_EQ(v.to_string(), "-1");
+  v.set_text("b");
+  EXPECT_EQ(v, Value("b"));
+  Value moved = std::move(v);
+  EXPECT_EQ(moved, Value("b"));
+  Value target("old text, longer than a short string buffer holds");
+  target = std::move(moved);
+  EXPECT_EQ(target, Value("b"));
+  target = Value();
+  EXPECT_TRUE(target.is_undefined());
+  EXPECT_EQ(target.text(), "");
+  target = target;
+  EXPECT_TRUE(target.is_undefined());
+}
+
 TEST(Value, NumberToText) {
   struct Case {
     double n;

@@ -9,7 +9,15 @@
 namespace orvik {
 
 ActionSlot& ActionSlots::at(int action) {
-  if (static_cast<int>(slots.size()) <= action) slots.resize(static_cast<std::size_t>(action) + 1);
+  if (count <= action) {
+    if (static_cast<int>(slots.size()) <= action) slots.resize(static_cast<std::size_t>(action) + 1);
+    for (int i = count; i <= action; ++i) {
+      ActionSlot& slot = slots[static_cast<std::size_t>(i)];
+      slot.complete = false;
+      slot.rows.clear();
+    }
+    count = action + 1;
+  }
   return slots[static_cast<std::size_t>(action)];
 }
 
@@ -22,12 +30,11 @@ bool ActionSlots::complete(int action) {
 }
 
 bool ActionSlots::is_complete(int action) const {
-  return action >= 0 && action < static_cast<int>(slots.size()) &&
-         slots[static_cast<std::size_t>(action)].complete;
+  return action >= 0 && action < count && slots[static_cast<std::size_t>(action)].complete;
 }
 
-void ActionSlots::complete_vanished(int count) {
-  int n = std::min(count, static_cast<int>(slots.size()));
+void ActionSlots::complete_vanished(int upto) {
+  int n = std::min(upto, count);
   for (int i = 0; i < n; ++i) {
     ActionSlot& slot = slots[static_cast<std::size_t>(i)];
     if (slot.complete || slot.rows.empty()) continue;
@@ -37,8 +44,8 @@ void ActionSlots::complete_vanished(int count) {
   }
 }
 
-int ActionSlots::complete_count(int count) const {
-  int n = std::min(count, static_cast<int>(slots.size()));
+int ActionSlots::complete_count(int upto) const {
+  int n = std::min(upto, count);
   int done = 0;
   for (int i = 0; i < n; ++i) done += slots[static_cast<std::size_t>(i)].complete ? 1 : 0;
   return done;

@@ -63,19 +63,22 @@ struct ActionSlot {
   std::vector<TrackedRow> rows;
 };
 
-// The per-event slots of a script object, indexed by action number.
+// The per-event slots of a script object, indexed by action number. The first `count` are
+// the current event's; the rest keep their storage for the next events, so an event does not
+// allocate its slots and rows anew (a fast-forward passes hundreds in one Step).
 struct ActionSlots {
   std::vector<ActionSlot> slots;
+  int count = 0;
 
-  void reset() { slots.clear(); }
+  void reset() { count = 0; }
   ActionSlot& at(int action);  // grows as needed
   // Marks the slot complete; false when it already was (or the number is negative).
   bool complete(int action);
   bool is_complete(int action) const;
-  // Completes every slot below `count` whose tracked rows have all gone.
-  void complete_vanished(int count);
-  // Slots below `count` that are complete.
-  int complete_count(int count) const;
+  // Completes every slot below `upto` whose tracked rows have all gone.
+  void complete_vanished(int upto);
+  // Slots below `upto` that are complete.
+  int complete_count(int upto) const;
 };
 
 // Index of a remembered row in its table now, or -1 when the table or the row has gone.

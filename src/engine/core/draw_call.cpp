@@ -28,13 +28,14 @@ namespace orvik {
 namespace {
 
 namespace gfx = platform::gfx;
+using platform::grid_cell;
 using platform::grid_get;
 using platform::grid_set;
 using platform::Handle;
 using platform::number_to_text;
 
 double num(Handle t, int c, int r) {
-  return grid_get(t, c, r).number();
+  return grid_cell(t, c, r).number();
 }
 
 int rows(Handle t) {

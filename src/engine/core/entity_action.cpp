@@ -19,13 +19,14 @@
 namespace orvik {
 namespace {
 
+using platform::grid_cell;
 using platform::grid_get;
 using platform::grid_set;
 using platform::Handle;
 using platform::Value;
 
 double num(Handle t, int c, int r) {
-  return grid_get(t, c, r).number();
+  return grid_cell(t, c, r).number();
 }
 
 bool is_all(const Value& id) {
@@ -76,27 +77,36 @@ void prune_progress() {
   limit = std::max<std::size_t>(1024, map.size() * 2);
 }
 
-// The identity of the n-th target and its table, or 0 once it has gone.
-std::uint64_t target_id(int n, Handle* table = nullptr) {
-  int row = sys_action_row(n);
-  if (row < 0) return 0;
-  Handle t = sys_action_row_table(n);
-  if (table) *table = t;
-  return platform::grid_row_id(t, row);
+// The n-th target where it stands now: its table, its row and its identity (0 once it has
+// gone), found once for all that a step does with it.
+struct Target {
+  Handle table = -1;
+  int row = -1;
+  std::uint64_t id = 0;
+};
+
+Target target(int n) {
+  const TrackedRow* tracked = sys_action_tracked(n);
+  if (!tracked) return {};
+  int row = tracked_row_index(*tracked);
+  if (row < 0) return {};
+  return {tracked->table, row, tracked->id};
 }
 
-Progress* progress(const EntityAction& a, int n) {
-  std::uint64_t id = target_id(n);
-  if (id == 0) return nullptr;
-  auto it = progress_map().find({id, a.number});
+Progress* progress(const EntityAction& a, const Target& t) {
+  if (t.id == 0) return nullptr;
+  auto it = progress_map().find({t.id, a.number});
   return it == progress_map().end() ? nullptr : &it->second;
 }
 
-void progress_start(const EntityAction& a, int n, double timer) {
-  Handle t = -1;
-  std::uint64_t id = target_id(n, &t);
-  if (id == 0) return;
-  progress_map()[{id, a.number}] = Progress{t, timer, false};
+Progress* progress(const EntityAction& a, int n) {
+  return progress(a, target(n));
+}
+
+Target progress_start(const EntityAction& a, int n, double timer) {
+  Target t = target(n);
+  if (t.id != 0) progress_map()[{t.id, a.number}] = Progress{t.table, timer, false};
+  return t;
 }
 
 double time_frame() {
@@ -371,14 +381,14 @@ void entity_destroy(const EntityKind& kind, const Value& id, double transition, 
 
 void entity_timer_start(EntityAction& a, int n, double duration, int timer_column) {
   double timer = duration > 0 ? 0 : -1;
-  progress_start(a, n, timer);
-  int row = entity_target_row(a, n);
-  if (row >= 0) grid_set(sys_action_row_table(n), timer_column, row, timer);
+  Target t = progress_start(a, n, timer);
+  if (t.row >= 0) grid_set(t.table, timer_column, t.row, timer);
 }
 
 TimerStep entity_timer_step(EntityAction& a, int n, double duration, double ease, int timer_column) {
   TimerStep step;
-  Progress* p = progress(a, n);
+  const Target t = target(n);
+  Progress* p = progress(a, t);
   if (!p || p->done) return step;
   step.running = true;
   if (p->timer < duration) p->timer = sys_action_skip() == 1 ? duration : p->timer + time_frame();
@@ -389,8 +399,7 @@ TimerStep entity_timer_step(EntityAction& a, int n, double duration, double ease
   } else {
     step.t = interp(0, 1, p->timer / duration, ease);
   }
-  int row = entity_target_row(a, n);
-  if (row >= 0) grid_set(sys_action_row_table(n), timer_column, row, p->timer);
+  grid_set(t.table, timer_column, t.row, p->timer);
   return step;
 }
 
@@ -400,13 +409,14 @@ void entity_replace_start(EntityAction& a, bool scaling, double duration) {
   Handle t = a.table();
   int row = entity_target_row(a, 0);
   if (row < 0) return;
-  grid_set(t, col::xorig_start, row, grid_get(t, col::xorig, row));
-  grid_set(t, col::yorig_start, row, grid_get(t, col::yorig, row));
+  platform::GridRow r = platform::grid_row(t, row);
+  r.set(col::xorig_start, r.cell(col::xorig));
+  r.set(col::yorig_start, r.cell(col::yorig));
   if (scaling) {
-    grid_set(t, col::offset_xscale_start, row, grid_get(t, col::offset_xscale, row));
-    grid_set(t, col::offset_yscale_start, row, grid_get(t, col::offset_yscale, row));
+    r.set(col::offset_xscale_start, r.cell(col::offset_xscale));
+    r.set(col::offset_yscale_start, r.cell(col::offset_yscale));
   }
-  grid_set(t, col::fade_alpha, row, 0);
+  r.set(col::fade_alpha, 0);
   entity_timer_start(a, 0, duration, col::replace_time);
 }
 
@@ -440,24 +450,24 @@ TimerStep entity_replace_step(EntityAction& a, const ReplaceTargets& to, double 
   }
   Handle t = a.table();
   TimerStep step = entity_timer_step(a, 0, duration, ease, col::replace_time);
+  if (!step.finished && !step.running) return step;
+  platform::GridRow r = platform::grid_row(t, row);
   if (step.finished) {
-    grid_set(t, col::xorig, row, to.xorig);
-    grid_set(t, col::yorig, row, to.yorig);
+    r.set(col::xorig, to.xorig);
+    r.set(col::yorig, to.yorig);
     if (to.scaling) {
-      grid_set(t, col::offset_xscale, row, to.xscale);
-      grid_set(t, col::offset_yscale, row, to.yscale);
+      r.set(col::offset_xscale, to.xscale);
+      r.set(col::offset_yscale, to.yscale);
     }
-    grid_set(t, col::fade_alpha, row, 1);
-  } else if (step.running) {
-    grid_set(t, col::xorig, row, entity_lerp(num(t, col::xorig_start, row), to.xorig, step.t));
-    grid_set(t, col::yorig, row, entity_lerp(num(t, col::yorig_start, row), to.yorig, step.t));
+    r.set(col::fade_alpha, 1);
+  } else {
+    r.set(col::xorig, entity_lerp(r.number(col::xorig_start), to.xorig, step.t));
+    r.set(col::yorig, entity_lerp(r.number(col::yorig_start), to.yorig, step.t));
     if (to.scaling) {
-      grid_set(t, col::offset_xscale, row,
-               entity_lerp(num(t, col::offset_xscale_start, row), to.xscale, step.t));
-      grid_set(t, col::offset_yscale, row,
-               entity_lerp(num(t, col::offset_yscale_start, row), to.yscale, step.t));
+      r.set(col::offset_xscale, entity_lerp(r.number(col::offset_xscale_start), to.xscale, step.t));
+      r.set(col::offset_yscale, entity_lerp(r.number(col::offset_yscale_start), to.yscale, step.t));
     }
-    grid_set(t, col::fade_alpha, row, step.t);
+    r.set(col::fade_alpha, step.t);
   }
   return step;
 }

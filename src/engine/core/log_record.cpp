@@ -55,9 +55,9 @@ void free_record_table(platform::Handle records) {
   if (!platform::grid_exists(records)) return;
   int h = platform::grid_height(records);
   for (int r = 0; r < h; ++r) {
-    int surf = to_index(platform::grid_get(records, col::surf, r).number());
+    int surf = to_index(platform::grid_cell(records, col::surf, r).number());
     if (surf > 0) surface_release(surf);  // a lost surface too: it still holds its slot
-    platform::Handle widths = to_index(platform::grid_get(records, lt::line_widths, r).number());
+    platform::Handle widths = to_index(platform::grid_cell(records, lt::line_widths, r).number());
     if (widths > 0 && platform::list_exists(widths)) platform::list_destroy(widths);
   }
   platform::grid_destroy(records);
@@ -68,19 +68,19 @@ void free_backlog_tables() {
   if (platform::grid_exists(ds_log)) {
     int h = platform::grid_height(ds_log);
     for (int r = 0; r < h; ++r) {
-      free_record_table(to_index(platform::grid_get(ds_log, bl::log_text_grid, r).number()));
+      free_record_table(to_index(platform::grid_cell(ds_log, bl::log_text_grid, r).number()));
     }
     platform::grid_destroy(ds_log);
   }
   ds_log = -1;
   if (platform::grid_exists(ds_log_queue)) {
-    platform::Handle q = to_index(platform::grid_get(ds_log_queue, col::replay::replay_queue, 0).number());
+    platform::Handle q = to_index(platform::grid_cell(ds_log_queue, col::replay::replay_queue, 0).number());
     if (q > 0 && platform::queue_exists(q)) {
       if (!platform::queue_empty(q)) {
         // Only the replay's own playback: a story voice of the same clip plays on.
         platform::audio::sound_set_start(to_index(platform::queue_head(q).number()), 0);
         platform::audio::stop(
-            to_index(platform::grid_get(ds_log_queue, col::replay::replay_instance, 0).number()));
+            to_index(platform::grid_cell(ds_log_queue, col::replay::replay_instance, 0).number()));
       }
       platform::queue_destroy(q);
     }
@@ -90,7 +90,7 @@ void free_backlog_tables() {
   if (platform::grid_exists(ds_log_button)) {
     int h = platform::grid_height(ds_log_button);
     for (int r = 0; r < h; ++r) {
-      int surf = to_index(platform::grid_get(ds_log_button, col::surf, r).number());
+      int surf = to_index(platform::grid_cell(ds_log_button, col::surf, r).number());
       if (surf > 0) surface_release(surf);
     }
     platform::grid_destroy(ds_log_button);
@@ -100,7 +100,7 @@ void free_backlog_tables() {
 
 int find_step(double index) {
   for (int r = platform::grid_height(ds_log) - 1; r >= 0; --r) {
-    if (platform::grid_get(ds_log, bl::log_index, r).number() == index) return r;
+    if (platform::grid_cell(ds_log, bl::log_index, r).number() == index) return r;
   }
   return -1;
 }
@@ -139,7 +139,7 @@ void add_record(const Record& rec) {
   }
 
   if (rec.data.is_text()) {
-    platform::Handle records = to_index(platform::grid_get(ds_log, bl::log_text_grid, step).number());
+    platform::Handle records = to_index(platform::grid_cell(ds_log, bl::log_text_grid, step).number());
     if (!platform::grid_exists(records)) {
       records = platform::grid_create(lt::width, 0);
       platform::grid_set(ds_log, bl::log_text_grid, step, records);
@@ -178,16 +178,16 @@ void add_record(const Record& rec) {
   }
 
   if (platform::grid_height(ds_log) > ov_log_max) {
-    free_record_table(to_index(platform::grid_get(ds_log, bl::log_text_grid, 0).number()));
+    free_record_table(to_index(platform::grid_cell(ds_log, bl::log_text_grid, 0).number()));
     platform::grid_delete_row(ds_log, 0);
   }
 }
 
 void apply_style_update(platform::Handle queue, int row) {
   if (!platform::grid_exists(ds_log) || platform::grid_width(queue) < lq::width) return;
-  int step = find_step(platform::grid_get(queue, lq::qindex, row).number());
+  int step = find_step(platform::grid_cell(queue, lq::qindex, row).number());
   if (step < 0) return;
-  platform::Handle records = to_index(platform::grid_get(ds_log, bl::log_text_grid, step).number());
+  platform::Handle records = to_index(platform::grid_cell(ds_log, bl::log_text_grid, step).number());
   if (!platform::grid_exists(records)) return;
   platform::Value name = platform::grid_get(queue, lq::qname, row);
   for (int r = platform::grid_height(records) - 1; r >= 0; --r) {
@@ -371,7 +371,7 @@ int orvik_log_get_index(double n) {
   int h = platform::grid_height(ds_log);
   if (h == 0) return -1;
   int row = n >= 0 ? std::min(to_index(n), h - 1) : h - 1;
-  return to_index(platform::grid_get(ds_log, bl::log_index, row).number());
+  return to_index(platform::grid_cell(ds_log, bl::log_index, row).number());
 }
 
 std::string sys_log_get_style(const platform::Value& name) {

@@ -126,7 +126,7 @@ bool geometry_code(int type) {
 }
 
 double cell(Handle t, int column, int row) {
-  return platform::grid_get(t, column, row).number();
+  return platform::grid_cell(t, column, row).number();
 }
 
 enum class Geometry { x, y, width, height, xscale, yscale, rot };

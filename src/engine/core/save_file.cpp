@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -93,6 +94,11 @@ struct Record {
   double auto_type = 0;
   double chapter = -1;  // -1: the save names no chapter (written before it kept one)
   std::string options = "0", read = "0", style = "0";
+  // The three maps as the check parsed them ("0" gives none), so a load reads each once.
+  struct Parsed {
+    std::optional<TempMap> options, read, style;
+  };
+  std::shared_ptr<Parsed> parsed = std::make_shared<Parsed>();
 };
 
 // The keys read as numbers that a load applies, with where each goes in the record.
@@ -107,10 +113,10 @@ std::array<std::pair<const char*, double*>, 8> number_keys(Record& r) {
            {"chapter", &r.chapter}}};
 }
 
-bool map_text_valid(const std::string& text) {
+bool parse_story_map(const std::string& text, std::optional<TempMap>& into) {
   if (text == "0") return true;
-  TempMap probe;
-  return platform::map_read(probe.get(), text);
+  into.emplace();
+  return platform::map_read(into->get(), text);
 }
 
 // Defaults of a key that the record lacks, as a plain file's are.
@@ -126,8 +132,10 @@ Record defaults() {
 }
 
 bool finish_check(const Record& r) {
+  Record::Parsed& p = *r.parsed;
   return room_exists_now(to_index(r.room)) && platform::object_exists(r.object) &&
-         map_text_valid(r.options) && map_text_valid(r.read) && map_text_valid(r.style);
+         parse_story_map(r.options, p.options) && parse_story_map(r.read, p.read) &&
+         parse_story_map(r.style, p.style);
 }
 
 std::optional<Record> record_from_map(platform::Handle m) {
@@ -215,16 +223,19 @@ std::optional<Record> read_file(std::string_view file) {
   return record_from_plain(ini);
 }
 
-void restore_map(int& global, const std::string& text) {
+void restore_map(int& global, const std::string& text, std::optional<TempMap>& parsed) {
   if (text == "0") return;
   if (!platform::map_exists(global)) global = platform::map_create();
-  platform::map_read(global, text);
+  if (parsed)
+    platform::map_swap(global, parsed->get());
+  else
+    platform::map_read(global, text);
 }
 
 void restore_story_maps(const Record& r) {
-  restore_map(ds_option_result, r.options);
-  restore_map(ds_style, r.style);
-  restore_map(ds_read, r.read);
+  restore_map(ds_option_result, r.options, r.parsed->options);
+  restore_map(ds_style, r.style, r.parsed->style);
+  restore_map(ds_read, r.read, r.parsed->read);
 }
 
 // The record as a map, for orvik_file_load_map.
@@ -311,11 +322,11 @@ int orvik_file_load(std::string_view file) {
   ov_lineheight_label = r->lineheight_label;
   ov_text_auto_pause_indefinite = r->auto_type;
   ov_save_chapter = r->chapter;
-  restore_map(ds_option_result, r->options);
-  restore_map(ds_style, r->style);
+  restore_map(ds_option_result, r->options, r->parsed->options);
+  restore_map(ds_style, r->style, r->parsed->style);
   ov_lang_text = sys_lang_from_save(r->lang_text);
   ov_lang_audio = sys_lang_from_save(r->lang_audio);
-  restore_map(ds_read, r->read);
+  restore_map(ds_read, r->read, r->parsed->read);
   platform::Instance* me = self();
   orvik_room_goto(to_index(r->room), platform::Value(r->event), r->object);
   if (me && me->alive()) release_and_clear(*me, true);

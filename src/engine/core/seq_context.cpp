@@ -51,7 +51,7 @@ bool even_kind(int kind) {
 }
 
 int cell_int(platform::Handle t, int c, int r) {
-  return to_index(platform::grid_get(t, c, r).number());
+  return to_index(platform::grid_cell(t, c, r).number());
 }
 
 void stop_sound(platform::Handle t, int c, int r) {
@@ -108,15 +108,15 @@ void track_audio_rows(ScriptState& s) {
       if (ov_pause == 0 && au::is_paused(inst)) au::resume(inst);
     }
     if (au::is_paused(inst)) continue;
-    double pos = platform::grid_get(t, ca::track_pos, r).number();
-    double end = platform::grid_get(t, ca::loop_end, r).number();
+    double pos = platform::grid_cell(t, ca::track_pos, r).number();
+    double end = platform::grid_cell(t, ca::loop_end, r).number();
     if (pos >= end) continue;
     bool held = ov_event_skip_reset == 0 && cell_int(t, ca::start_event, r) == s.event_current;
-    if (!held) pos += s.time_frame * platform::grid_get(t, ca::pitch, r).number();
+    if (!held) pos += s.time_frame * platform::grid_cell(t, ca::pitch, r).number();
     if (pos >= end) {
       pos = end;
       if (!even_kind(kind)) {
-        double start = platform::grid_get(t, ca::loop_start, r).number();
+        double start = platform::grid_cell(t, ca::loop_start, r).number();
         au::set_position(inst, start);
         pos = start;
       }

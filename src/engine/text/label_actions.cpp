@@ -14,6 +14,7 @@
 namespace orvik {
 namespace {
 
+using platform::grid_cell;
 using platform::grid_get;
 using platform::grid_set;
 using platform::Handle;
@@ -21,7 +22,7 @@ using platform::Value;
 namespace lb = col::label;
 
 double num(Handle t, int c, int r) {
-  return grid_get(t, c, r).number();
+  return grid_cell(t, c, r).number();
 }
 
 struct LabelArgs {

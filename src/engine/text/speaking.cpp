@@ -12,10 +12,10 @@ void speech(const platform::Value& name, double state, int source, const double*
   if (!platform::grid_exists(table)) return;
   int row = platform::grid_find_in_column(table, text::cc::name, name);
   if (row < 0) return;
-  platform::grid_set(table, source == orvik_type_text ? text::cc::active_text : text::cc::active_audio, row,
-                     state);
-  if (speaker && platform::grid_get(table, text::cc::speaker_flag, row) != platform::Value(-4))
-    platform::grid_set(table, text::cc::speaker_flag, row, *speaker);
+  platform::GridRow r = platform::grid_row(table, row);
+  r.set(source == orvik_type_text ? text::cc::active_text : text::cc::active_audio, state);
+  const platform::Value& flag = r.cell(text::cc::speaker_flag);
+  if (speaker && !(flag.is_number() && flag.number() == -4)) r.set(text::cc::speaker_flag, *speaker);
 }
 
 }  // namespace

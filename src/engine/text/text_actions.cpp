@@ -22,6 +22,7 @@
 
 namespace orvik {
 
+using platform::grid_cell;
 using platform::grid_get;
 using platform::grid_set;
 using platform::Handle;
@@ -38,7 +39,7 @@ bool language_blocks(const Value* lang) {
 namespace {
 
 int cell_int(Handle t, int c, int r) {
-  Value v = grid_get(t, c, r);
+  const Value& v = grid_cell(t, c, r);
   return v.is_number() ? to_index(v.number()) : -1;
 }
 
@@ -59,8 +60,8 @@ void free_list_cell(Handle t, int c, int r) {
 void set_aside_image(Handle t, int row) {
   int surf = cell_int(t, col::surf, row);
   if (surf < 0 || !gfx::surface_exists(surf)) return;
-  int w = std::max(1, to_index(grid_get(t, col::width, row).number()));
-  int h = std::max(1, to_index(grid_get(t, col::height, row).number()));
+  int w = std::max(1, to_index(grid_cell(t, col::width, row).number()));
+  int h = std::max(1, to_index(grid_cell(t, col::height, row).number()));
   int fade = cell_int(t, col::fade_surf, row);
   if (fade >= 0 && gfx::surface_exists(fade)) {
     if (gfx::surface_get_width(fade) != w || gfx::surface_get_height(fade) != h)
@@ -102,7 +103,7 @@ bool action_completed(int action) {
 namespace {
 
 double num(Handle t, int c, int r) {
-  return grid_get(t, c, r).number();
+  return grid_cell(t, c, r).number();
 }
 
 enum class Form { create, create_ext, replace, replace_ext };
@@ -142,7 +143,7 @@ void log_text(Handle t, int row) {
 }
 
 void refresh_label_text() {
-  if (ScriptState* s = self_state()) s->text_label_auto = sys_text_get_label();
+  if (ScriptState* s = self_state()) sys_text_get_label(s->text_label_auto);
 }
 
 int setup_create(EntityAction& a, const TextArgs& c) {
@@ -198,13 +199,14 @@ int setup_replace(EntityAction& a, const TextArgs& c) {
   entity_free_surface_cell(t, col::def_surf, row);
   text::free_grid_cell(t, tc::link_grid, row);
   text::free_list_cell(t, tc::line_widths, row);
-  for (int k = 0; k < 4; ++k) grid_set(t, col::col1_start + k, row, grid_get(t, col::col1 + k, row));
-  grid_set(t, tc::shadow_start, row, grid_get(t, tc::shadow, row));
-  grid_set(t, tc::outline_start, row, grid_get(t, tc::outline, row));
+  platform::GridRow r = platform::grid_row(t, row);
+  for (int k = 0; k < 4; ++k) r.set(col::col1_start + k, r.cell(col::col1 + k));
+  r.set(tc::shadow_start, r.cell(tc::shadow));
+  r.set(tc::outline_start, r.cell(tc::outline));
   Value speaker = choose_speaker(c, t, row);
-  double linebreak = c.form == Form::replace_ext ? c.linebreak : num(t, tc::linebreak, row);
-  text::typeset_with_colour(t, row, c.text, speaker, num(t, tc::halign, row), linebreak,
-                            num(t, tc::lineheight, row), c.font, c.colour, num(t, tc::char_speed, row), defer);
+  double linebreak = c.form == Form::replace_ext ? c.linebreak : r.number(tc::linebreak);
+  text::typeset_with_colour(t, row, c.text, speaker, r.number(tc::halign), linebreak,
+                            r.number(tc::lineheight), c.font, c.colour, r.number(tc::char_speed), defer);
   grid_set(t, tc::speaker, row, speaker);
   text::take_surface_size(t, row);
   entity_replace_start(a, c.form == Form::replace_ext, c.duration);
@@ -491,17 +493,22 @@ void orvik_text_destroy(const Value& id, KeyScript transition, double duration, 
   entity_complete_if_done(a);
 }
 
-std::string sys_text_get_label() {
+void sys_text_get_label(std::string& out) {
+  out.clear();
   ScriptState* s = self_state();
-  if (!s || !platform::grid_exists(s->ds_text)) return "";
-  std::string out;
+  if (!s || !platform::grid_exists(s->ds_text)) return;
   int count = 0;
   for (int row = 0, h = platform::grid_height(s->ds_text); row < h; ++row) {
-    Value speaker = grid_get(s->ds_text, tc::speaker, row);
+    const Value& speaker = grid_cell(s->ds_text, tc::speaker, row);
     if (!speaker.is_text() || speaker.text().empty() || speaker.text() == " ") continue;
     if (count++ > 0) out += " / ";
     out += speaker.text();
   }
+}
+
+std::string sys_text_get_label() {
+  std::string out;
+  sys_text_get_label(out);
   return out;
 }
 

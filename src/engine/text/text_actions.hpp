@@ -78,6 +78,7 @@ void orvik_text_destroy(const platform::Value& id, KeyScript transition, double 
 // The automatic label text: the speakers of all texts in row order, "" and " " left out,
 // joined by " / ". Not an action.
 std::string sys_text_get_label();
+void sys_text_get_label(std::string& out);  // into a kept buffer
 
 namespace text {
 

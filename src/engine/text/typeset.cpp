@@ -13,17 +13,24 @@
 
 namespace orvik {
 
-std::string text_raw_from_source(std::string_view source) {
+void text_raw_from_source(std::string_view source, std::string& raw) {
   if (std::size_t at = source.find("||"); at != std::string_view::npos) source.remove_prefix(at + 2);
-  std::string raw;
-  raw.reserve(source.size());
-  for (char c : source) {
-    if (c == '\n')
-      raw += "\\n";
-    else
-      raw += c;
+  raw.clear();
+  if (source.empty()) {
+    raw = " ";
+    return;
   }
-  if (raw.empty()) raw = " ";
+  // Whole stretches between line breaks at a time.
+  for (std::size_t at; (at = source.find('\n')) != std::string_view::npos; source.remove_prefix(at + 1)) {
+    raw.append(source.substr(0, at));
+    raw += "\\n";
+  }
+  raw.append(source);
+}
+
+std::string text_raw_from_source(std::string_view source) {
+  std::string raw;
+  text_raw_from_source(source, raw);
   return raw;
 }
 
@@ -161,7 +168,7 @@ namespace orvik {
 namespace {
 
 double num(platform::Handle g, int col, int row) {
-  return platform::grid_get(g, col, row).number();
+  return platform::grid_cell(g, col, row).number();
 }
 
 }  // namespace
@@ -198,7 +205,6 @@ namespace {
 int typeset_row(platform::Handle table, int row, std::string_view source, const platform::Value& name,
                 double halign, double linebreak, double lineheight, double font, double col1, double col2,
                 double col3, double col4, double shadow, double outline, double speed, bool lay_out) {
-  using platform::grid_set;
   namespace tc = text::tc;
   if (!platform::grid_exists(table) || row < 0 || row >= platform::grid_height(table)) return -1;
   const bool is_text = table != text::script_ds_label();
@@ -206,7 +212,11 @@ int typeset_row(platform::Handle table, int row, std::string_view source, const 
   // A line height from outside (a save, the console) that is not finite or far beyond any
   // layout would make a surface size no int holds; it is held to a range.
   lineheight = std::isfinite(lineheight) ? std::clamp(lineheight, -text::max_lineheight, text::max_lineheight) : 1.0;
-  std::string raw = text_raw_from_source(source);
+  // The buffer of the last call is taken over (a nested call would find it empty): a passed
+  // line allocates nothing for its text.
+  static std::string spare;
+  std::string raw = std::move(spare);
+  text_raw_from_source(source, raw);
   TextStyle style = sys_text_style_init(table, row, name, font, col1, col2, col3, col4, shadow, outline);
   text::Layout layout;
   int surf = -1;
@@ -235,39 +245,44 @@ int typeset_row(platform::Handle table, int row, std::string_view source, const 
     }
   }
 
-  grid_set(table, tc::glyph_height, row, layout.glyph_height);
-  grid_set(table, tc::char_x, row, 0);
-  grid_set(table, tc::char_y, row, layout.yoffset);
-  grid_set(table, tc::char_time, row, 0);
-  grid_set(table, tc::char_speed, row, speed);
-  grid_set(table, tc::char_index, row, 0);
-  grid_set(table, tc::char_count, row, lay_out ? static_cast<double>(layout.wrapped.size()) : -1.0);
-  grid_set(table, tc::surf, row, surf);
-  grid_set(table, tc::text_done, row, 0);
-  grid_set(table, tc::char_redraw, row, 0);
-  grid_set(table, tc::font, row, style.fnt);
-  grid_set(table, tc::col1, row, style.col1);
-  grid_set(table, tc::col2, row, style.col2);
-  grid_set(table, tc::col3, row, style.col3);
-  grid_set(table, tc::col4, row, style.col4);
-  grid_set(table, tc::shadow, row, style.shadow);
-  grid_set(table, tc::outline, row, style.outline);
-  grid_set(table, tc::text_wrapped, row, text::utf8_encode(layout.wrapped));
-  grid_set(table, tc::text_raw, row, raw);
-  grid_set(table, tc::halign, row, halign);
-  grid_set(table, tc::linebreak, row, linebreak);
-  grid_set(table, tc::lineheight, row, lineheight);
-  grid_set(table, tc::line_widths, row, widths);
+  platform::GridRow r = platform::grid_row(table, row);
+  r.set(tc::glyph_height, layout.glyph_height);
+  r.set(tc::char_x, 0);
+  r.set(tc::char_y, layout.yoffset);
+  r.set(tc::char_time, 0);
+  r.set(tc::char_speed, speed);
+  r.set(tc::char_index, 0);
+  r.set(tc::char_count, lay_out ? static_cast<double>(layout.wrapped.size()) : -1.0);
+  r.set(tc::surf, surf);
+  r.set(tc::text_done, 0);
+  r.set(tc::char_redraw, 0);
+  r.set(tc::font, style.fnt);
+  r.set(tc::col1, style.col1);
+  r.set(tc::col2, style.col2);
+  r.set(tc::col3, style.col3);
+  r.set(tc::col4, style.col4);
+  r.set(tc::shadow, style.shadow);
+  r.set(tc::outline, style.outline);
+  if (lay_out)
+    r.set_text(tc::text_wrapped, text::utf8_encode(layout.wrapped));
+  else
+    r.set_text(tc::text_wrapped, "");
+  r.set_text(tc::text_raw, raw);
+  r.set(tc::halign, halign);
+  r.set(tc::linebreak, linebreak);
+  r.set(tc::lineheight, lineheight);
+  r.set(tc::line_widths, widths);
   if (is_text) {
-    grid_set(table, tc::markup_font, row, -1);
-    grid_set(table, tc::markup_yoffset, row, layout.yoffset);
-    grid_set(table, tc::markup_shadow, row, -4);
-    grid_set(table, tc::markup_outline, row, -4);
-    for (int k = 0; k < 4; ++k) grid_set(table, tc::markup_col1 + k, row, -1);
-    grid_set(table, tc::markup_speed, row, -1);
-    grid_set(table, tc::pause_time, row, 0);
-    grid_set(table, tc::pause_length, row, 0);
+    r.set(tc::markup_font, -1);
+    r.set(tc::markup_yoffset, layout.yoffset);
+    r.set(tc::markup_shadow, -4);
+    r.set(tc::markup_outline, -4);
+    for (int k = 0; k < 4; ++k) r.set(tc::markup_col1 + k, -1);
+    r.set(tc::markup_speed, -1);
+    r.set(tc::pause_time, 0);
+    r.set(tc::pause_length, 0);
   }
+  spare = std::move(raw);
   return surf;
 }
 

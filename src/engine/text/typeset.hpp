@@ -18,6 +18,7 @@ namespace orvik {
 // The source without its speaker prefix (everything through the first "||"), newlines as
 // backslash + "n", and " " in place of an empty result.
 std::string text_raw_from_source(std::string_view source);
+void text_raw_from_source(std::string_view source, std::string& raw);  // into a reused buffer
 // The speaker a prefix names (the part before the first "||"), if the source has one.
 bool text_speaker_prefix(std::string_view source, std::string& speaker);
 

@@ -25,7 +25,7 @@ namespace tc = text::tc;
 namespace lc = text::lc;
 
 double num(Handle g, int col, int row) {
-  return platform::grid_get(g, col, row).number();
+  return platform::grid_cell(g, col, row).number();
 }
 
 // The row's typing state, read once per pass and written back at its end.

@@ -42,7 +42,7 @@ const ColourVoice kColourVoices[] = {
 };
 
 double cell(platform::Handle g, int col, int row) {
-  return platform::grid_get(g, col, row).number();
+  return platform::grid_cell(g, col, row).number();
 }
 
 // Shuffles the list in place and gives its first element, or -1 when it is empty.
