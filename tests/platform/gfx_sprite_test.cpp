@@ -205,6 +205,30 @@ TEST_F(GfxSpritesRender, LargeFramesGetAPageOfTheirOwn) {
   EXPECT_EQ(sprite_texture_page_count(), pages);  // small sprites join the shared page
 }
 
+// A frame too large to batch well gets a texture of exactly its size; small frames share a
+// page that is only as tall as they need, not the 4096 rows it may grow to.
+TEST_F(GfxSpritesRender, PagesAreSizedToWhatTheyHold) {
+  auto mid = gfx_test::solid_frames(600, 30, {c_red, c_blue});
+  int body = sprite_add_from_pixels(mid.data(), 600, 30, 2, 0, 0);
+  for (int f : {0, 1}) {
+    Texture t = sprite_get_texture(body, f);
+    EXPECT_TRUE(t.whole);
+    EXPECT_EQ(t.texture_width, 600);
+    EXPECT_EQ(t.texture_height, 30);
+  }
+  EXPECT_NE(sprite_get_texture(body, 0).id, sprite_get_texture(body, 1).id);
+  auto small = gfx_test::solid_frames(40, 40, {c_green});
+  Texture t = sprite_get_texture(sprite_add_from_pixels(small.data(), 40, 40, 1, 0, 0), 0);
+  EXPECT_FALSE(t.whole);
+  EXPECT_EQ(t.texture_width, texture_page_size);
+  EXPECT_LE(t.texture_height, 64);
+  int s = canvas(8, 8);
+  surface_set_target(s);
+  draw_sprite(body, 1, 0, 0);
+  surface_reset_target();
+  EXPECT_PIXEL(s, 4, 4, 0, 0, 255, 255);
+}
+
 // Full-size images that a story has moved on from give their textures back when another is
 // loaded, and come back intact when drawn again; one drawn lately stays.
 TEST_F(GfxSpritesRender, IdleLargeSpritesGiveTheirTextureBackAndComeBackWhenDrawn) {

@@ -18,8 +18,15 @@ namespace platform::gfx {
 namespace detail {
 namespace {
 
-// Frames wider or taller than this get a texture of their own (whole, so they repeat).
-constexpr int own_page_limit = 1024;
+// Frames (with their border) wider or taller than this get a texture of their own, sized to
+// them (whole, so they repeat): a shared page holds what is small enough to batch, and a
+// body or a clip frame does not stretch it to a thousand rows of 4096 pixels.
+constexpr int own_page_limit = 512;
+// Frames over this are full-size images: the idle ones give their textures back.
+constexpr int large_limit = 1024;
+// A shared page grows in steps of this many rows (and by at least half its height), so it
+// stays close to what it holds without being copied for every sprite added.
+constexpr int page_rows_step = 64;
 constexpr int first_added_index = 1000;
 constexpr int max_sprite_size = 16384;
 
@@ -70,10 +77,8 @@ Sprite* find(int s) {
   return it == sprites.end() ? nullptr : &it->second;
 }
 
-int next_pow2(int v) {
-  int p = 256;
-  while (p < v) p *= 2;
-  return p;
+bool is_large(int w, int h) {
+  return w + 2 > large_limit || h + 2 > large_limit;
 }
 
 // Copies the w x h pixels at (x, y) of one texture to (0, 0) of another.
@@ -91,8 +96,9 @@ void copy_pixels(GLuint from, int x, int y, int w, int h, GLuint to) {
 
 // Grows a shared page's texture to hold `needed` rows, keeping what it holds.
 void page_grow(Page& p, int needed) {
-  int h = std::min(next_pow2(needed), texture_page_size);
-  if (h <= p.height) return;
+  if (needed <= p.height) return;
+  int h = std::max(needed, p.height + p.height / 2);
+  h = std::min((h + page_rows_step - 1) / page_rows_step * page_rows_step, texture_page_size);
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
@@ -233,7 +239,7 @@ bool on_own_pages(const Sprite& s) {
 void release_idle_large(int keep) {
   for (auto& [index, s] : sprites) {
     if (index == keep || !s.loaded || s.file.empty() || s.last_used + idle_frames > frame_clock ||
-        !on_own_pages(s))
+        !is_large(s.width, s.height) || !on_own_pages(s))
       continue;
     flush();
     for (const Frame& f : s.frame) {
@@ -250,7 +256,7 @@ void release_idle_large(int keep) {
 void load(int index, Sprite& s) {
   s.last_used = frame_clock;
   if (s.loaded || !gl()) return;
-  if (s.width + 2 > own_page_limit || s.height + 2 > own_page_limit) release_idle_large(index);
+  if (is_large(s.width, s.height)) release_idle_large(index);
   s.loaded = true;
   if (!s.pending.empty()) {
     pack(s, s.pending.data(), s.cell_w, s.cell_h);
