@@ -159,7 +159,27 @@ TEST_F(GfxSpritesRender, ImagesAreDecodedAtTheirFirstDraw) {
   EXPECT_PIXEL(s, 7, 5, 0, 255, 0, 255);
 }
 
+// A prefetch decodes in the background and uploads nothing; the first draw then shows the
+// image as a draw without it does.
+TEST_F(GfxSpritesRender, PrefetchedImagesDrawAsTheyWouldWithout) {
+  sprite_prefetch(3);
+  sprite_prefetch(3);  // already decoding: nothing more
+  EXPECT_FALSE(sprite_is_loaded(3));
+  int s = canvas(8, 6);
+  surface_set_target(s);
+  draw_sprite(3, 2, 4, 5);
+  surface_reset_target();
+  EXPECT_TRUE(sprite_is_loaded(3));
+  EXPECT_PIXEL(s, 0, 0, 0, 0, 255, 255);
+  EXPECT_PIXEL(s, 7, 5, 0, 0, 255, 255);
+  sprite_prefetch(3);  // loaded: nothing to do
+  sprite_prefetch(11);  // never drawn: let go with the list
+  EXPECT_TRUE(sprites_load_list((dir / "sprites.tsv").string()));
+  EXPECT_FALSE(sprite_is_loaded(11));
+}
+
 TEST_F(GfxSpritesRender, MissingImageShowsACheckerAndLogsOnce) {
+  sprite_prefetch(9);  // decoded ahead or not, the same one message
   int s = canvas(32, 16);
   surface_set_target(s);
   platform::log_set_quiet(true);

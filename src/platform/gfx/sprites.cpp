@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <unordered_map>
 
@@ -45,6 +46,21 @@ struct Frame {
   int x = 0, y = 0, w = 0, h = 0;  // the image's pixels in the page (without the border)
 };
 
+// An image file decoded to RGBA, or why it could not be.
+struct Decoded {
+  std::unique_ptr<std::uint8_t, void (*)(void*)> data{nullptr, stbi_image_free};
+  int w = 0, h = 0;
+  std::string failure;
+};
+
+Decoded decode_file(const std::string& file) {
+  Decoded d;
+  int n = 0;
+  d.data.reset(stbi_load(file.c_str(), &d.w, &d.h, &n, 4));
+  if (!d.data) d.failure = stbi_failure_reason() ? stbi_failure_reason() : "unknown error";
+  return d;
+}
+
 struct Sprite {
   std::string name;
   int width = 0, height = 0, frames = 1, xorig = 0, yorig = 0;
@@ -59,6 +75,8 @@ struct Sprite {
   std::vector<std::uint8_t> pending;  // pixels of an added sprite made before GL was there
   int cell_w = 0, cell_h = 0;         // pixel size of one frame in the pending image
   std::uint64_t last_used = 0;        // the frame in which it was last drawn or loaded
+  std::future<Decoded> decoding;      // a background decode started by sprite_prefetch
+  std::uint64_t prefetched = 0;       // the frame in which it was started
 };
 
 std::unordered_map<int, Sprite> sprites;
@@ -69,8 +87,12 @@ std::uint64_t frame_clock = 1;
 
 // A large sprite from a file that has not been drawn for this many frames gives its texture
 // back when another large one is loaded, and is read again when next drawn: a story that
-// moves through many full-size backgrounds keeps only those it shows.
+// moves through many full-size backgrounds keeps only those it shows. Pixels decoded ahead
+// and not drawn for as long are let go as well.
 constexpr std::uint64_t idle_frames = 300;
+// Background decodes at once: a room's first images, without holding a chapter's worth.
+constexpr std::size_t max_prefetching = 8;
+std::vector<int> prefetching;  // sprites with a decode started ahead
 
 Sprite* find(int s) {
   auto it = sprites.find(s);
@@ -264,14 +286,17 @@ void load(int index, Sprite& s) {
     s.pending.shrink_to_fit();
     return;
   }
-  int w = 0, h = 0, n = 0;
-  std::uint8_t* data = nullptr;
-  if (!s.file.empty()) data = stbi_load(s.file.c_str(), &w, &h, &n, 4);
+  Decoded d;
+  if (s.decoding.valid())
+    d = s.decoding.get();
+  else if (!s.file.empty())
+    d = decode_file(s.file);
+  int w = d.w, h = d.h;
+  const std::uint8_t* data = d.data.get();
   int strip_w = s.width * s.frames;
   if (!data) {
     log_error_once("sprite " + std::to_string(index) + " (" + s.name + "): cannot read " + s.file +
-                   (s.file.empty() ? "" : std::string(": ") + stbi_failure_reason()) +
-                   "; drawing a checker instead");
+                   (s.file.empty() ? "" : ": " + d.failure) + "; drawing a checker instead");
     std::vector<std::uint8_t> px = checker(strip_w, s.height);
     pack(s, px.data(), s.width, s.height);
     return;
@@ -283,13 +308,16 @@ void load(int index, Sprite& s) {
                    " x " + std::to_string(s.height) + "; the image is stretched to the listed size");
   }
   if (cw < 1 || ch < 1) {
-    stbi_image_free(data);
     std::vector<std::uint8_t> px = checker(strip_w, s.height);
     pack(s, px.data(), s.width, s.height);
     return;
   }
   pack(s, data, cw, ch);
-  stbi_image_free(data);
+}
+
+// Waits for a decode started ahead and drops its pixels.
+void drop_prefetch(Sprite& s) {
+  if (s.decoding.valid()) s.decoding.get();
 }
 
 BBox parse_bbox(const std::string& text, int w, int h) {
@@ -322,9 +350,19 @@ void free_repeat_copies(Sprite& s) {
 
 void sprites_frame_begin() {
   ++frame_clock;
+  // Forgets decodes that were used, and lets go of those not drawn for a long time.
+  std::erase_if(prefetching, [](int index) {
+    Sprite* s = find(index);
+    if (!s || !s->decoding.valid()) return true;
+    if (s->prefetched + idle_frames > frame_clock) return false;
+    drop_prefetch(*s);
+    return true;
+  });
 }
 
 void sprites_gl_shutdown() {
+  for (auto& [i, s] : sprites) drop_prefetch(s);
+  prefetching.clear();
   for (auto& p : pages)
     if (p->texture && gl()) glDeleteTextures(1, &p->texture);
   pages.clear();
@@ -521,7 +559,18 @@ int sprite_get_texture_page_width(int sprite, double frame) {
 
 void sprite_prefetch(int sprite) {
   auto* s = find(sprite);
-  if (s) detail::load(sprite, *s);
+  if (!s || !detail::gl() || s->loaded || s->file.empty() || s->decoding.valid() ||
+      detail::prefetching.size() >= detail::max_prefetching)
+    return;
+  // Reserved to its bound once, so that later prefetches allocate nothing for the list.
+  detail::prefetching.reserve(detail::max_prefetching);
+  try {
+    s->decoding = std::async(std::launch::async, detail::decode_file, s->file);
+  } catch (const std::system_error&) {
+    return;  // no thread to spare: the first draw decodes it
+  }
+  s->prefetched = detail::frame_clock;
+  detail::prefetching.push_back(sprite);
 }
 
 bool sprite_is_loaded(int sprite) {
