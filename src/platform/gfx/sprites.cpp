@@ -121,17 +121,18 @@ void page_grow(Page& p, int needed) {
   if (needed <= p.height) return;
   int h = std::max(needed, p.height + p.height / 2);
   h = std::min((h + page_rows_step - 1) / page_rows_step * page_rows_step, texture_page_size);
+  // New rows start transparent: the page is made as a cleared framebuffer's texture, on the
+  // GPU, without a buffer of zeros to upload.
+  Fbo made;
   GLuint t = 0;
-  glGenTextures(1, &t);
-  glBindTexture(GL_TEXTURE_2D, t);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  // New rows start transparent.
-  std::vector<std::uint8_t> zero(
-      static_cast<std::size_t>(p.width) * static_cast<std::size_t>(h - p.height) * 4, 0);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, p.height, p.width, h - p.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                  zero.data());
+  if (fbo_create(made, p.width, h)) {
+    t = made.texture;
+    glDeleteFramebuffers(1, &made.fbo);
+  } else {
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
   if (p.texture && p.height > 0) copy_pixels(p.texture, 0, 0, p.width, p.height, t);
   if (p.texture) glDeleteTextures(1, &p.texture);
   p.texture = t;
