@@ -37,7 +37,7 @@ struct Page {
   int used_height = 0;
   stbrp_context context{};
   std::vector<stbrp_node> nodes;
-  bool own = false;  // holds one large frame, sized to it
+  bool own = false;     // holds one large frame, sized to it
   bool vacant = false;  // an own page whose texture was given back; its slot is used again
 };
 
@@ -445,7 +445,8 @@ bool sprites_load_list(const std::string& path) {
     s.yorig = *yorig;
     s.speed = row.number("speed", 0);
     if (!std::isfinite(s.speed)) {
-      log_error(path + ":" + std::to_string(row.line) + ": speed '" + row.get("speed") + "' is not finite; line skipped");
+      log_error(path + ":" + std::to_string(row.line) + ": speed '" + row.get("speed") +
+                "' is not finite; line skipped");
       continue;
     }
     s.unit = row.get("speed_unit") == "frame" ? SpeedUnit::FramesPerGameFrame : SpeedUnit::FramesPerSecond;
@@ -581,8 +582,8 @@ bool sprite_is_loaded(int sprite) {
 
 int sprite_add_from_pixels(const std::uint8_t* rgba, int width, int height, int frames, int xorig, int yorig,
                            std::string_view name) {
-  if (!rgba || width < 1 || height < 1 || frames < 1 || width > detail::max_sprite_size || height > detail::max_sprite_size ||
-      static_cast<long long>(width) * frames > 65536) {
+  if (!rgba || width < 1 || height < 1 || frames < 1 || width > detail::max_sprite_size ||
+      height > detail::max_sprite_size || static_cast<long long>(width) * frames > 65536) {
     log_error("sprite_add_from_pixels: bad size");
     return -1;
   }
