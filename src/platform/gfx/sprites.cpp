@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -27,7 +28,7 @@ constexpr int own_page_limit = 512;
 constexpr int large_limit = 1024;
 // A shared page grows in steps of this many rows (and by at least half its height), so it
 // stays close to what it holds without being copied for every sprite added.
-constexpr int page_rows_step = 64;
+constexpr int page_rows_step = 16;
 constexpr int first_added_index = 1000;
 constexpr int max_sprite_size = 16384;
 
@@ -121,18 +122,17 @@ void page_grow(Page& p, int needed) {
   if (needed <= p.height) return;
   int h = std::max(needed, p.height + p.height / 2);
   h = std::min((h + page_rows_step - 1) / page_rows_step * page_rows_step, texture_page_size);
-  // New rows start transparent: the page is made as a cleared framebuffer's texture, on the
-  // GPU, without a buffer of zeros to upload.
-  Fbo made;
+  // New rows start transparent. The zeros come from calloc, which maps large blocks fresh
+  // from the system without writing them; clearing the page as a framebuffer instead would
+  // make the uploads that follow wait for every draw queued before it.
+  std::unique_ptr<void, void (*)(void*)> zero(
+      std::calloc(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(h), 4), std::free);
   GLuint t = 0;
-  if (fbo_create(made, p.width, h)) {
-    t = made.texture;
-    glDeleteFramebuffers(1, &made.fbo);
-  } else {
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  }
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero.get());
   if (p.texture && p.height > 0) copy_pixels(p.texture, 0, 0, p.width, p.height, t);
   if (p.texture) glDeleteTextures(1, &p.texture);
   p.texture = t;
@@ -151,20 +151,17 @@ Page& new_shared_page() {
 // One frame cell from the strip, with a one-pixel border copied from its edges so that
 // filtering never reaches a neighbour on the page.
 std::vector<std::uint8_t> padded_cell(const std::uint8_t* strip, int strip_w, int cx, int cw, int ch) {
-  int pw = cw + 2, ph = ch + 2;
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4);
-  for (int y = 0; y < ph; ++y) {
-    int sy = std::clamp(y - 1, 0, ch - 1);
-    for (int x = 0; x < pw; ++x) {
-      int sx = cx + std::clamp(x - 1, 0, cw - 1);
-      const std::uint8_t* s = strip + (static_cast<std::size_t>(sy) * static_cast<std::size_t>(strip_w) +
-                                       static_cast<std::size_t>(sx)) *
-                                          4;
-      std::uint8_t* d =
-          out.data() +
-          (static_cast<std::size_t>(y) * static_cast<std::size_t>(pw) + static_cast<std::size_t>(x)) * 4;
-      std::copy(s, s + 4, d);
-    }
+  const std::size_t pw = static_cast<std::size_t>(cw) + 2, row = static_cast<std::size_t>(cw) * 4;
+  std::vector<std::uint8_t> out(pw * (static_cast<std::size_t>(ch) + 2) * 4);
+  for (int y = 0; y < ch + 2; ++y) {
+    const std::uint8_t* s = strip + (static_cast<std::size_t>(std::clamp(y - 1, 0, ch - 1)) *
+                                         static_cast<std::size_t>(strip_w) +
+                                     static_cast<std::size_t>(cx)) *
+                                        4;
+    std::uint8_t* d = out.data() + static_cast<std::size_t>(y) * pw * 4;
+    std::copy(s, s + 4, d);
+    std::copy(s, s + row, d + 4);
+    std::copy(s + row - 4, s + row, d + 4 + row);
   }
   return out;
 }
