@@ -172,7 +172,17 @@ TEST_F(GfxSpritesRender, PrefetchedImagesDrawAsTheyWouldWithout) {
   EXPECT_TRUE(sprite_is_loaded(3));
   EXPECT_PIXEL(s, 0, 0, 0, 0, 255, 255);
   EXPECT_PIXEL(s, 7, 5, 0, 0, 255, 255);
-  sprite_prefetch(3);  // loaded: nothing to do
+  sprite_prefetch(3);   // loaded: nothing to do
+  sprite_prefetch(14);  // not drawn for 40 frames: let go, then decoded by its draw
+  for (int i = 0; i < 40; ++i) {
+    frame_begin(64, 64);
+    frame_present();
+  }
+  int big = canvas(4, 4);
+  surface_set_target(big);
+  draw_sprite(14, 0, 0, 0);
+  surface_reset_target();
+  EXPECT_PIXEL(big, 2, 2, 0, 0, 255, 255);
   sprite_prefetch(11);  // never drawn: let go with the list
   EXPECT_TRUE(sprites_load_list((dir / "sprites.tsv").string()));
   EXPECT_FALSE(sprite_is_loaded(11));

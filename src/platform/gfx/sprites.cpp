@@ -88,11 +88,12 @@ std::uint64_t frame_clock = 1;
 
 // A large sprite from a file that has not been drawn for this many frames gives its texture
 // back when another large one is loaded, and is read again when next drawn: a story that
-// moves through many full-size backgrounds keeps only those it shows. Pixels decoded ahead
-// and not drawn for as long are let go as well.
+// moves through many full-size backgrounds keeps only those it shows.
 constexpr std::uint64_t idle_frames = 300;
-// Background decodes at once: a room's first images, without holding a chapter's worth.
+// Background decodes at once, and the frames their pixels wait to be drawn before they are
+// let go: a room's first images, without holding a chapter's worth.
 constexpr std::size_t max_prefetching = 8;
+constexpr std::uint64_t prefetch_frames = 30;
 std::vector<int> prefetching;  // sprites with a decode started ahead
 
 Sprite* find(int s) {
@@ -154,10 +155,10 @@ std::vector<std::uint8_t> padded_cell(const std::uint8_t* strip, int strip_w, in
   const std::size_t pw = static_cast<std::size_t>(cw) + 2, row = static_cast<std::size_t>(cw) * 4;
   std::vector<std::uint8_t> out(pw * (static_cast<std::size_t>(ch) + 2) * 4);
   for (int y = 0; y < ch + 2; ++y) {
-    const std::uint8_t* s = strip + (static_cast<std::size_t>(std::clamp(y - 1, 0, ch - 1)) *
-                                         static_cast<std::size_t>(strip_w) +
-                                     static_cast<std::size_t>(cx)) *
-                                        4;
+    const std::uint8_t* s =
+        strip + (static_cast<std::size_t>(std::clamp(y - 1, 0, ch - 1)) * static_cast<std::size_t>(strip_w) +
+                 static_cast<std::size_t>(cx)) *
+                    4;
     std::uint8_t* d = out.data() + static_cast<std::size_t>(y) * pw * 4;
     std::copy(s, s + 4, d);
     std::copy(s, s + row, d + 4);
@@ -352,7 +353,7 @@ void sprites_frame_begin() {
   std::erase_if(prefetching, [](int index) {
     Sprite* s = find(index);
     if (!s || !s->decoding.valid()) return true;
-    if (s->prefetched + idle_frames > frame_clock) return false;
+    if (s->prefetched + prefetch_frames > frame_clock) return false;
     drop_prefetch(*s);
     return true;
   });

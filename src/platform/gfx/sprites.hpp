@@ -47,7 +47,7 @@ int sprite_get_texture_page_width(int sprite, double frame);
 // Starts decoding the sprite's image file in the background, so that its first draw only
 // uploads it: a room's images then decode side by side instead of one after another. Does
 // nothing for a sprite already loaded or decoding, or without GL. Decoded pixels that are
-// not drawn within a few seconds are let go (the draw then decodes them itself).
+// not drawn within half a second are let go (the draw then decodes them itself).
 void sprite_prefetch(int sprite);
 bool sprite_is_loaded(int sprite);
 
