@@ -1,6 +1,7 @@
 // The asset generator run on small lists in a scratch folder: what it writes, what it
 // skips on a second run, how art replaces placeholders, and how it refuses bad lists.
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -106,6 +107,30 @@ TEST_F(AssetGen, WritesEveryListedAssetWithItsLayout) {
   EXPECT_GT(fs::file_size(out / "fonts" / "DejaVuSans.ttf"), 1000u);
   EXPECT_EQ(slurp(out / "sprites.tsv"), slurp(lists / "sprites.tsv"));
   EXPECT_EQ(slurp(out / "shaders" / "plain.fsh"), "#version 330 core\n");
+}
+
+// Placeholders are written with every row filtered "up", which the game decodes about twice
+// as fast as the adaptive filters; an image with transparency keeps its alpha channel.
+TEST_F(AssetGen, SpritesAreWrittenWithRowsTheGameDecodesFast) {
+  ASSERT_EQ(run().status, 0);
+  std::string png = slurp(out / "sprites" / "spr_blink.png");
+  ASSERT_GT(png.size(), 33u);
+  EXPECT_EQ(png[25], 6) << "RGBA";
+  std::string idat;
+  for (std::size_t at = 8; at + 8 <= png.size();) {
+    std::size_t n = (static_cast<unsigned char>(png[at]) << 24) |
+                    (static_cast<unsigned char>(png[at + 1]) << 16) |
+                    (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    if (png.compare(at + 4, 4, "IDAT") == 0) idat += png.substr(at + 8, n);
+    at += 12 + n;
+  }
+  int length = 0;
+  char* raw = stbi_zlib_decode_malloc(idat.data(), static_cast<int>(idat.size()), &length);
+  ASSERT_NE(raw, nullptr);
+  const int row = 1 + 300 * 4;
+  ASSERT_EQ(length, row * 50);
+  for (int y = 0; y < 50; ++y) EXPECT_EQ(raw[y * row], 2) << "row " << y;
+  stbi_image_free(raw);
 }
 
 TEST_F(AssetGen, SecondRunRedoesOnlyWhatChanged) {

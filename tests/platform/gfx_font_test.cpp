@@ -183,6 +183,30 @@ TEST_F(GfxFont, FontListReadsFilesBesideIt) {
   EXPECT_EQ(font_add(sans, 12), 1000);
 }
 
+// A listed font's file is opened at its first use; one that turns out unreadable then is
+// reported once and measures as the default font, as an unknown font does.
+TEST_F(GfxFont, ListedFontThatWillNotOpenFallsBackToTheDefault) {
+  auto dir = gfx_test::temp_dir("fonts_broken");
+  std::filesystem::create_directories(dir / "fonts");
+  std::filesystem::copy_file(sans, dir / "fonts" / "DejaVuSans.ttf");
+  {
+    std::ofstream(dir / "fonts" / "Broken.ttf") << "not a font";
+    std::ofstream out(dir / "fonts.tsv");
+    out << "index\tname\tfile\tsize\tnotes\n4\tfnt_default\tDejaVuSans.ttf\t28\t\n5\tfnt_broken\tBroken.ttf\t30\t\n";
+  }
+  ASSERT_TRUE(fonts_load_list((dir / "fonts.tsv").string()));
+  EXPECT_EQ(platform::log_error_count(), 0);
+  EXPECT_TRUE(font_exists(5));
+  platform::log_set_quiet(true);
+  double broken = string_width_font(5, "Hello"), again = string_width_font(5, "Hello");
+  platform::log_set_quiet(false);
+  EXPECT_EQ(platform::log_error_count(), 1);
+  EXPECT_NE(platform::log_last_error().find("fnt_broken"), std::string::npos);
+  EXPECT_EQ(broken, string_width_font(-1, "Hello"));
+  EXPECT_EQ(again, broken);
+  EXPECT_GT(string_width_font(4, "Hello"), broken);  // 28 px against the default's 16
+}
+
 TEST_F(Render, TextLandsWhereItIsMeasured) {
   int f = font_add(sans, 28, "sans");
   draw_set_font(f);

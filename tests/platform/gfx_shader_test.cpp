@@ -1,5 +1,6 @@
 // Shaders: the game's programs compile, uniforms and samplers reach the GPU by name.
 #include <filesystem>
+#include <fstream>
 
 #include "gfx_support.hpp"
 #include "platform/gfx/shaders.hpp"
@@ -52,6 +53,39 @@ TEST_F(Render, GameShadersCompile) {
   EXPECT_GE(shader_get_uniform(2, "in_Mouse"), 0);
   EXPECT_GE(shader_get_uniform(2, "in_Resolution"), 0);
   EXPECT_GE(shader_get_uniform(2, "in_Time"), 0);
+}
+
+// Listed programs are compiled when first used, so a start compiles none it does not set; a
+// broken one is reported then, and its draws use the built-in program.
+TEST_F(Render, ListedShaderCompilesAtItsFirstUse) {
+  auto dir = gfx_test::temp_dir("shaders_lazy");
+  std::filesystem::create_directories(dir / "shaders");
+  std::ofstream(dir / "shaders" / "v.vsh") << vertex;
+  std::ofstream(dir / "shaders" / "probe.fsh") << probe;
+  std::ofstream(dir / "shaders" / "bad.fsh") << "#version 330 core\nvoid main() { not glsl; }";
+  std::ofstream(dir / "shaders.tsv") << "index\tname\tvertex\tfragment\tnotes\n0\tsh_probe\tv.vsh\tprobe.fsh\t\n"
+                                        "1\tsh_bad\tv.vsh\tbad.fsh\t\n";
+  ASSERT_TRUE(shaders_load_list((dir / "shaders.tsv").string()));
+  EXPECT_EQ(platform::log_error_count(), 0);
+  EXPECT_TRUE(shader_exists(1));
+  EXPECT_EQ(shader_get_name(1), "sh_bad");
+  EXPECT_EQ(platform::log_error_count(), 0);
+  int s = canvas(4, 4);
+  surface_set_target(s);
+  platform::log_set_quiet(true);
+  shader_set(1);
+  platform::log_set_quiet(false);
+  EXPECT_EQ(platform::log_error_count(), 1);
+  EXPECT_EQ(shader_current(), -1);
+  shader_set(0);
+  EXPECT_EQ(shader_current(), 0);
+  shader_set_uniform_f(shader_get_uniform(0, "in_Amount"), 1.0f);
+  draw_rectangle(0, 0, 4, 4, false);
+  shader_reset();
+  surface_reset_target();
+  EXPECT_PIXEL(s, 1, 1, 255, 0, 0, 255);
+  EXPECT_FALSE(shader_is_compiled(1));
+  EXPECT_EQ(platform::log_error_count(), 1);  // tried once
 }
 
 TEST_F(Render, BuiltAssetsCarryTheShaderList) {

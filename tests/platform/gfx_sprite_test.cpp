@@ -159,7 +159,37 @@ TEST_F(GfxSpritesRender, ImagesAreDecodedAtTheirFirstDraw) {
   EXPECT_PIXEL(s, 7, 5, 0, 255, 0, 255);
 }
 
+// A prefetch decodes in the background and uploads nothing; the first draw then shows the
+// image as a draw without it does.
+TEST_F(GfxSpritesRender, PrefetchedImagesDrawAsTheyWouldWithout) {
+  sprite_prefetch(3);
+  sprite_prefetch(3);  // already decoding: nothing more
+  EXPECT_FALSE(sprite_is_loaded(3));
+  int s = canvas(8, 6);
+  surface_set_target(s);
+  draw_sprite(3, 2, 4, 5);
+  surface_reset_target();
+  EXPECT_TRUE(sprite_is_loaded(3));
+  EXPECT_PIXEL(s, 0, 0, 0, 0, 255, 255);
+  EXPECT_PIXEL(s, 7, 5, 0, 0, 255, 255);
+  sprite_prefetch(3);   // loaded: nothing to do
+  sprite_prefetch(14);  // not drawn for 40 frames: let go, then decoded by its draw
+  for (int i = 0; i < 40; ++i) {
+    frame_begin(64, 64);
+    frame_present();
+  }
+  int big = canvas(4, 4);
+  surface_set_target(big);
+  draw_sprite(14, 0, 0, 0);
+  surface_reset_target();
+  EXPECT_PIXEL(big, 2, 2, 0, 0, 255, 255);
+  sprite_prefetch(11);  // never drawn: let go with the list
+  EXPECT_TRUE(sprites_load_list((dir / "sprites.tsv").string()));
+  EXPECT_FALSE(sprite_is_loaded(11));
+}
+
 TEST_F(GfxSpritesRender, MissingImageShowsACheckerAndLogsOnce) {
+  sprite_prefetch(9);  // decoded ahead or not, the same one message
   int s = canvas(32, 16);
   surface_set_target(s);
   platform::log_set_quiet(true);
@@ -203,6 +233,30 @@ TEST_F(GfxSpritesRender, LargeFramesGetAPageOfTheirOwn) {
   int pages = sprite_texture_page_count();
   sprite_get_texture(7, 0);
   EXPECT_EQ(sprite_texture_page_count(), pages);  // small sprites join the shared page
+}
+
+// A frame too large to batch well gets a texture of exactly its size; small frames share a
+// page that is only as tall as they need, not the 4096 rows it may grow to.
+TEST_F(GfxSpritesRender, PagesAreSizedToWhatTheyHold) {
+  auto mid = gfx_test::solid_frames(600, 30, {c_red, c_blue});
+  int body = sprite_add_from_pixels(mid.data(), 600, 30, 2, 0, 0);
+  for (int f : {0, 1}) {
+    Texture t = sprite_get_texture(body, f);
+    EXPECT_TRUE(t.whole);
+    EXPECT_EQ(t.texture_width, 600);
+    EXPECT_EQ(t.texture_height, 30);
+  }
+  EXPECT_NE(sprite_get_texture(body, 0).id, sprite_get_texture(body, 1).id);
+  auto small = gfx_test::solid_frames(40, 40, {c_green});
+  Texture t = sprite_get_texture(sprite_add_from_pixels(small.data(), 40, 40, 1, 0, 0), 0);
+  EXPECT_FALSE(t.whole);
+  EXPECT_EQ(t.texture_width, texture_page_size);
+  EXPECT_LE(t.texture_height, 64);
+  int s = canvas(8, 8);
+  surface_set_target(s);
+  draw_sprite(body, 1, 0, 0);
+  surface_reset_target();
+  EXPECT_PIXEL(s, 4, 4, 0, 0, 255, 255);
 }
 
 // Full-size images that a story has moved on from give their textures back when another is

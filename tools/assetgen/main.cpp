@@ -6,10 +6,14 @@
 // placeholder. Work whose inputs have not changed since the last run is skipped: a
 // manifest in the output folder remembers a hash of each output's inputs.
 #include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
 #include <atomic>
+#include <csetjmp>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -99,6 +103,65 @@ bool png_size(const fs::path& path, int& width, int& height) {
   return true;
 }
 
+// Writes a drawn image as PNG with the pixels cairo's own writer gives (RGB when every pixel
+// is opaque, else RGBA with the colour unpremultiplied), but every row filtered "up": the
+// game decodes such rows about twice as fast as the adaptive choice, mostly Paeth, and
+// the files come out about as small.
+bool write_png(cairo_surface_t* surface, const fs::path& path, std::string& error) {
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  auto pixel = [&](int x, int y) {
+    std::uint32_t p;
+    std::memcpy(&p,
+                data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) +
+                    static_cast<std::size_t>(x) * 4,
+                sizeof p);
+    return p;
+  };
+  bool opaque = true;
+  for (int y = 0; y < h && opaque; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((pixel(x, y) >> 24) != 0xFF) {
+        opaque = false;
+        break;
+      }
+  const int channels = opaque ? 3 : 4;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    error = "cannot write " + path.string();
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<unsigned char> row(static_cast<std::size_t>(w) * static_cast<std::size_t>(channels));
+  bool ok = png && info && setjmp(png_jmpbuf(png)) == 0;
+  if (ok) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) {
+      unsigned char* out = row.data();
+      for (int x = 0; x < w; ++x, out += channels) {
+        std::uint32_t p = pixel(x, y);
+        unsigned a = p >> 24, c[3] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF};
+        for (int i = 0; i < 3; ++i)
+          out[i] = static_cast<unsigned char>(opaque ? c[i] : a == 0 ? 0 : (c[i] * 255 + a / 2) / a);
+        if (!opaque) out[3] = static_cast<unsigned char>(a);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+  }
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(file) != 0) ok = false;
+  if (!ok) error = "cannot write " + path.string();
+  return ok;
+}
+
 bool draw_sprite(const SpriteSpec& s, const fs::path& target, std::string& error) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.width * s.frames, s.height);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -121,10 +184,11 @@ bool draw_sprite(const SpriteSpec& s, const fs::path& target, std::string& error
   cairo_surface_flush(surface);
   fs::path temp = target;
   temp += ".tmp";
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, temp.c_str());
+  bool written = status == CAIRO_STATUS_SUCCESS && write_png(surface, temp, error);
   cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    error = s.name + ": drawing failed: " + cairo_status_to_string(status);
+  if (!written) {
+    if (status != CAIRO_STATUS_SUCCESS)
+      error = s.name + ": drawing failed: " + cairo_status_to_string(status);
     std::error_code ec;
     fs::remove(temp, ec);
     return false;

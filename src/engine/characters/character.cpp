@@ -44,6 +44,7 @@ void write_faces(Handle t, int row, double idle, double talk, double face_x, dou
   if (is_face(idle)) {
     grid_set(t, ch::face_frame, row, 0);
     grid_set(t, ch::face_frame_count, row, gfx::sprite_get_number(static_cast<int>(idle)));
+    if (sys_event_skip() != 1) gfx::sprite_prefetch(static_cast<int>(idle));  // shown at once
   }
 }
 

@@ -280,6 +280,9 @@ void entity_set_sprite(Handle table, int row, int sprite) {
   grid_set(table, col::yorig, row, gfx::sprite_get_yoffset(sprite));
   grid_set(table, col::frame, row, 0);
   grid_set(table, col::frame_count, row, gfx::sprite_get_number(sprite));
+  // A row made while reading is drawn in a moment: its image decodes meanwhile, beside the
+  // others of its room. A jump passes rows it never draws.
+  if (sys_event_skip() != 1) gfx::sprite_prefetch(sprite);
 }
 
 void entity_create_finish_ext(EntityAction& a, int row, double xorig, double yorig, double scaling,

@@ -42,7 +42,9 @@ struct Atlas {
 struct Font {
   std::string name, path;
   int size = 0;
+  // A listed font's face is opened when the font is first measured or drawn.
   FT_Face face = nullptr;
+  bool failed = false;  // the face would not open; the default font stands in
   int line_height = 0, ascender = 0;
   std::unordered_map<char32_t, Glyph> glyphs;
   std::vector<Atlas> atlases;
@@ -67,28 +69,40 @@ bool ft_ready() {
   return true;
 }
 
-std::unique_ptr<Font> open_font(const std::string& path, int size, const std::string& name) {
-  if (!ft_ready()) return nullptr;
+// Opens the face of a font made by make_font; false (logged) when the file is unusable.
+bool open_face(Font& f) {
+  if (f.face) return true;
+  if (f.failed || !ft_ready()) return false;
   FT_Face face = nullptr;
-  if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
-    log_error("font " + name + ": cannot open " + path);
-    return nullptr;
+  if (FT_New_Face(library, f.path.c_str(), 0, &face) != 0) {
+    log_error("font " + f.name + ": cannot open " + f.path);
+    f.failed = true;
+    return false;
   }
-  if (size < 1) size = default_font_size;
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) {
-    log_error("font " + name + ": no size " + std::to_string(size) + " in " + path);
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(f.size)) != 0) {
+    log_error("font " + f.name + ": no size " + std::to_string(f.size) + " in " + f.path);
     FT_Done_Face(face);
-    return nullptr;
+    f.failed = true;
+    return false;
   }
+  f.face = face;
+  f.line_height = static_cast<int>((face->size->metrics.height + 32) >> 6);
+  f.ascender = static_cast<int>((face->size->metrics.ascender + 32) >> 6);
+  if (f.line_height < 1) f.line_height = f.size;
+  return true;
+}
+
+std::unique_ptr<Font> make_font(const std::string& path, int size, const std::string& name) {
   auto f = std::make_unique<Font>();
   f->name = name;
   f->path = path;
-  f->size = size;
-  f->face = face;
-  f->line_height = static_cast<int>((face->size->metrics.height + 32) >> 6);
-  f->ascender = static_cast<int>((face->size->metrics.ascender + 32) >> 6);
-  if (f->line_height < 1) f->line_height = size;
+  f->size = size < 1 ? default_font_size : size;
   return f;
+}
+
+std::unique_ptr<Font> open_font(const std::string& path, int size, const std::string& name) {
+  auto f = make_font(path, size, name);
+  return open_face(*f) ? std::move(f) : nullptr;
 }
 
 void close_font(Font& f) {
@@ -109,7 +123,7 @@ Font* get(int font) {
   if (font >= 0 && font == last_font) return last_found;
   if (font >= 0) {
     auto it = fonts.find(font);
-    if (it != fonts.end()) {
+    if (it != fonts.end() && open_face(*it->second)) {
       last_font = font;
       last_found = it->second.get();
       return last_found;
@@ -321,8 +335,14 @@ bool fonts_load_list(const std::string& path) {
       log_error(path + ":" + std::to_string(row.line) + ": font without a free index or name, skipped");
       continue;
     }
-    auto f = detail::open_font(folder + row.get("file"), *size, name);
-    if (!f) continue;
+    // Only the file's presence is checked here: its face is opened at its first use.
+    std::string file = folder + row.get("file");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+      log_error("font " + name + ": cannot open " + file);
+      continue;
+    }
+    auto f = detail::make_font(file, *size, name);
     detail::by_name[name] = *index;
     detail::fonts.emplace(*index, std::move(f));
     if (*index >= detail::next_added) detail::next_added = *index + 1;

@@ -21,6 +21,10 @@ constexpr int location_bits = 12;
 
 struct Shader {
   std::string name;
+  // Sources of a listed shader not compiled yet: it is compiled when first used, so a start
+  // pays only for the programs its first room sets.
+  std::string vertex, fragment;
+  bool pending = false;
   GLuint program = 0;
   GLint matrix = -1;
   std::map<std::string, int, std::less<>> sampler_stage;
@@ -32,9 +36,23 @@ int next_added = first_added_index;
 int current = -1;
 int max_stages = 8;
 
-Shader* find(int s) {
+void compile_into(Shader& s, const std::string& vertex, const std::string& fragment, std::string* out_log);
+
+Shader* lookup(int s) {
   auto it = shaders.find(s);
   return it == shaders.end() ? nullptr : &it->second;
+}
+
+// The shader, compiled if it was waiting for its first use.
+Shader* find(int s) {
+  Shader* found = lookup(s);
+  if (found && found->pending && gl()) {
+    found->pending = false;
+    compile_into(*found, found->vertex, found->fragment, nullptr);
+    std::string().swap(found->vertex);
+    std::string().swap(found->fragment);
+  }
+  return found;
 }
 
 void compile_into(Shader& s, const std::string& vertex, const std::string& fragment, std::string* out_log) {
@@ -145,7 +163,9 @@ bool shaders_load_list(const std::string& path) {
       log_error("shader " + name + ": cannot read " + folder +
                 (vok ? row.get("fragment") : row.get("vertex")));
     } else {
-      detail::compile_into(s, vs, fs, nullptr);
+      s.vertex = std::move(vs);
+      s.fragment = std::move(fs);
+      s.pending = true;
     }
     detail::by_name[name] = index;
     detail::shaders.emplace(index, std::move(s));
@@ -169,7 +189,7 @@ bool shader_is_supported() {
   return detail::gl();
 }
 bool shader_exists(int shader) {
-  return find(shader) != nullptr;
+  return detail::lookup(shader) != nullptr;
 }
 bool shader_is_compiled(int shader) {
   auto* s = find(shader);
@@ -181,7 +201,7 @@ int shader_find(std::string_view name) {
 }
 const std::string& shader_get_name(int shader) {
   static const std::string none;
-  auto* s = find(shader);
+  auto* s = detail::lookup(shader);
   return s ? s->name : none;
 }
 

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <unordered_map>
 
@@ -18,8 +20,15 @@ namespace platform::gfx {
 namespace detail {
 namespace {
 
-// Frames wider or taller than this get a texture of their own (whole, so they repeat).
-constexpr int own_page_limit = 1024;
+// Frames (with their border) wider or taller than this get a texture of their own, sized to
+// them (whole, so they repeat): a shared page holds what is small enough to batch, and a
+// body or a clip frame does not stretch it to a thousand rows of 4096 pixels.
+constexpr int own_page_limit = 512;
+// Frames over this are full-size images: the idle ones give their textures back.
+constexpr int large_limit = 1024;
+// A shared page grows in steps of this many rows (and by at least half its height), so it
+// stays close to what it holds without being copied for every sprite added.
+constexpr int page_rows_step = 16;
 constexpr int first_added_index = 1000;
 constexpr int max_sprite_size = 16384;
 
@@ -29,7 +38,7 @@ struct Page {
   int used_height = 0;
   stbrp_context context{};
   std::vector<stbrp_node> nodes;
-  bool own = false;  // holds one large frame, sized to it
+  bool own = false;     // holds one large frame, sized to it
   bool vacant = false;  // an own page whose texture was given back; its slot is used again
 };
 
@@ -38,6 +47,21 @@ struct Frame {
   int x = 0, y = 0, w = 0, h = 0;  // the image's pixels in the page (without the border)
   Content content;
 };
+
+// An image file decoded to RGBA, or why it could not be.
+struct Decoded {
+  std::unique_ptr<std::uint8_t, void (*)(void*)> data{nullptr, stbi_image_free};
+  int w = 0, h = 0;
+  std::string failure;
+};
+
+Decoded decode_file(const std::string& file) {
+  Decoded d;
+  int n = 0;
+  d.data.reset(stbi_load(file.c_str(), &d.w, &d.h, &n, 4));
+  if (!d.data) d.failure = stbi_failure_reason() ? stbi_failure_reason() : "unknown error";
+  return d;
+}
 
 struct Sprite {
   std::string name;
@@ -53,6 +77,8 @@ struct Sprite {
   std::vector<std::uint8_t> pending;  // pixels of an added sprite made before GL was there
   int cell_w = 0, cell_h = 0;         // pixel size of one frame in the pending image
   std::uint64_t last_used = 0;        // the frame in which it was last drawn or loaded
+  std::future<Decoded> decoding;      // a background decode started by sprite_prefetch
+  std::uint64_t prefetched = 0;       // the frame in which it was started
 };
 
 std::unordered_map<int, Sprite> sprites;
@@ -65,16 +91,19 @@ std::uint64_t frame_clock = 1;
 // back when another large one is loaded, and is read again when next drawn: a story that
 // moves through many full-size backgrounds keeps only those it shows.
 constexpr std::uint64_t idle_frames = 300;
+// Background decodes at once, and the frames their pixels wait to be drawn before they are
+// let go: a room's first images, without holding a chapter's worth.
+constexpr std::size_t max_prefetching = 8;
+constexpr std::uint64_t prefetch_frames = 30;
+std::vector<int> prefetching;  // sprites with a decode started ahead
 
 Sprite* find(int s) {
   auto it = sprites.find(s);
   return it == sprites.end() ? nullptr : &it->second;
 }
 
-int next_pow2(int v) {
-  int p = 256;
-  while (p < v) p *= 2;
-  return p;
+bool is_large(int w, int h) {
+  return w + 2 > large_limit || h + 2 > large_limit;
 }
 
 // Copies the w x h pixels at (x, y) of one texture to (0, 0) of another.
@@ -92,19 +121,20 @@ void copy_pixels(GLuint from, int x, int y, int w, int h, GLuint to) {
 
 // Grows a shared page's texture to hold `needed` rows, keeping what it holds.
 void page_grow(Page& p, int needed) {
-  int h = std::min(next_pow2(needed), texture_page_size);
-  if (h <= p.height) return;
+  if (needed <= p.height) return;
+  int h = std::max(needed, p.height + p.height / 2);
+  h = std::min((h + page_rows_step - 1) / page_rows_step * page_rows_step, texture_page_size);
+  // New rows start transparent. The zeros come from calloc, which maps large blocks fresh
+  // from the system without writing them; clearing the page as a framebuffer instead would
+  // make the uploads that follow wait for every draw queued before it.
+  std::unique_ptr<void, void (*)(void*)> zero(
+      std::calloc(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(h), 4), std::free);
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  // New rows start transparent.
-  std::vector<std::uint8_t> zero(
-      static_cast<std::size_t>(p.width) * static_cast<std::size_t>(h - p.height) * 4, 0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, p.height, p.width, h - p.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                  zero.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero.get());
   if (p.texture && p.height > 0) copy_pixels(p.texture, 0, 0, p.width, p.height, t);
   if (p.texture) glDeleteTextures(1, &p.texture);
   p.texture = t;
@@ -123,20 +153,17 @@ Page& new_shared_page() {
 // One frame cell from the strip, with a one-pixel border copied from its edges so that
 // filtering never reaches a neighbour on the page.
 std::vector<std::uint8_t> padded_cell(const std::uint8_t* strip, int strip_w, int cx, int cw, int ch) {
-  int pw = cw + 2, ph = ch + 2;
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4);
-  for (int y = 0; y < ph; ++y) {
-    int sy = std::clamp(y - 1, 0, ch - 1);
-    for (int x = 0; x < pw; ++x) {
-      int sx = cx + std::clamp(x - 1, 0, cw - 1);
-      const std::uint8_t* s = strip + (static_cast<std::size_t>(sy) * static_cast<std::size_t>(strip_w) +
-                                       static_cast<std::size_t>(sx)) *
-                                          4;
-      std::uint8_t* d =
-          out.data() +
-          (static_cast<std::size_t>(y) * static_cast<std::size_t>(pw) + static_cast<std::size_t>(x)) * 4;
-      std::copy(s, s + 4, d);
-    }
+  const std::size_t pw = static_cast<std::size_t>(cw) + 2, row = static_cast<std::size_t>(cw) * 4;
+  std::vector<std::uint8_t> out(pw * (static_cast<std::size_t>(ch) + 2) * 4);
+  for (int y = 0; y < ch + 2; ++y) {
+    const std::uint8_t* s =
+        strip + (static_cast<std::size_t>(std::clamp(y - 1, 0, ch - 1)) * static_cast<std::size_t>(strip_w) +
+                 static_cast<std::size_t>(cx)) *
+                    4;
+    std::uint8_t* d = out.data() + static_cast<std::size_t>(y) * pw * 4;
+    std::copy(s, s + 4, d);
+    std::copy(s, s + row, d + 4);
+    std::copy(s + row - 4, s + row, d + 4 + row);
   }
   return out;
 }
@@ -272,7 +299,7 @@ bool on_own_pages(const Sprite& s) {
 void release_idle_large(int keep) {
   for (auto& [index, s] : sprites) {
     if (index == keep || !s.loaded || s.file.empty() || s.last_used + idle_frames > frame_clock ||
-        !on_own_pages(s))
+        !is_large(s.width, s.height) || !on_own_pages(s))
       continue;
     flush();
     for (const Frame& f : s.frame) {
@@ -289,7 +316,7 @@ void release_idle_large(int keep) {
 void load(int index, Sprite& s) {
   s.last_used = frame_clock;
   if (s.loaded || !gl()) return;
-  if (s.width + 2 > own_page_limit || s.height + 2 > own_page_limit) release_idle_large(index);
+  if (is_large(s.width, s.height)) release_idle_large(index);
   s.loaded = true;
   if (!s.pending.empty()) {
     pack(s, s.pending.data(), s.cell_w, s.cell_h);
@@ -297,14 +324,17 @@ void load(int index, Sprite& s) {
     s.pending.shrink_to_fit();
     return;
   }
-  int w = 0, h = 0, n = 0;
-  std::uint8_t* data = nullptr;
-  if (!s.file.empty()) data = stbi_load(s.file.c_str(), &w, &h, &n, 4);
+  Decoded d;
+  if (s.decoding.valid())
+    d = s.decoding.get();
+  else if (!s.file.empty())
+    d = decode_file(s.file);
+  int w = d.w, h = d.h;
+  const std::uint8_t* data = d.data.get();
   int strip_w = s.width * s.frames;
   if (!data) {
     log_error_once("sprite " + std::to_string(index) + " (" + s.name + "): cannot read " + s.file +
-                   (s.file.empty() ? "" : std::string(": ") + stbi_failure_reason()) +
-                   "; drawing a checker instead");
+                   (s.file.empty() ? "" : ": " + d.failure) + "; drawing a checker instead");
     std::vector<std::uint8_t> px = checker(strip_w, s.height);
     pack(s, px.data(), s.width, s.height);
     return;
@@ -316,13 +346,16 @@ void load(int index, Sprite& s) {
                    " x " + std::to_string(s.height) + "; the image is stretched to the listed size");
   }
   if (cw < 1 || ch < 1) {
-    stbi_image_free(data);
     std::vector<std::uint8_t> px = checker(strip_w, s.height);
     pack(s, px.data(), s.width, s.height);
     return;
   }
   pack(s, data, cw, ch);
-  stbi_image_free(data);
+}
+
+// Waits for a decode started ahead and drops its pixels.
+void drop_prefetch(Sprite& s) {
+  if (s.decoding.valid()) s.decoding.get();
 }
 
 BBox parse_bbox(const std::string& text, int w, int h) {
@@ -355,9 +388,19 @@ void free_repeat_copies(Sprite& s) {
 
 void sprites_frame_begin() {
   ++frame_clock;
+  // Forgets decodes that were used, and lets go of those not drawn for a long time.
+  std::erase_if(prefetching, [](int index) {
+    Sprite* s = find(index);
+    if (!s || !s->decoding.valid()) return true;
+    if (s->prefetched + prefetch_frames > frame_clock) return false;
+    drop_prefetch(*s);
+    return true;
+  });
 }
 
 void sprites_gl_shutdown() {
+  for (auto& [i, s] : sprites) drop_prefetch(s);
+  prefetching.clear();
   for (auto& p : pages)
     if (p->texture && gl()) glDeleteTextures(1, &p->texture);
   pages.clear();
@@ -440,7 +483,8 @@ bool sprites_load_list(const std::string& path) {
     s.yorig = *yorig;
     s.speed = row.number("speed", 0);
     if (!std::isfinite(s.speed)) {
-      log_error(path + ":" + std::to_string(row.line) + ": speed '" + row.get("speed") + "' is not finite; line skipped");
+      log_error(path + ":" + std::to_string(row.line) + ": speed '" + row.get("speed") +
+                "' is not finite; line skipped");
       continue;
     }
     s.unit = row.get("speed_unit") == "frame" ? SpeedUnit::FramesPerGameFrame : SpeedUnit::FramesPerSecond;
@@ -555,7 +599,18 @@ int sprite_get_texture_page_width(int sprite, double frame) {
 
 void sprite_prefetch(int sprite) {
   auto* s = find(sprite);
-  if (s) detail::load(sprite, *s);
+  if (!s || !detail::gl() || s->loaded || s->file.empty() || s->decoding.valid() ||
+      detail::prefetching.size() >= detail::max_prefetching)
+    return;
+  // Reserved to its bound once, so that later prefetches allocate nothing for the list.
+  detail::prefetching.reserve(detail::max_prefetching);
+  try {
+    s->decoding = std::async(std::launch::async, detail::decode_file, s->file);
+  } catch (const std::system_error&) {
+    return;  // no thread to spare: the first draw decodes it
+  }
+  s->prefetched = detail::frame_clock;
+  detail::prefetching.push_back(sprite);
 }
 
 bool sprite_is_loaded(int sprite) {
@@ -565,8 +620,8 @@ bool sprite_is_loaded(int sprite) {
 
 int sprite_add_from_pixels(const std::uint8_t* rgba, int width, int height, int frames, int xorig, int yorig,
                            std::string_view name) {
-  if (!rgba || width < 1 || height < 1 || frames < 1 || width > detail::max_sprite_size || height > detail::max_sprite_size ||
-      static_cast<long long>(width) * frames > 65536) {
+  if (!rgba || width < 1 || height < 1 || frames < 1 || width > detail::max_sprite_size ||
+      height > detail::max_sprite_size || static_cast<long long>(width) * frames > 65536) {
     log_error("sprite_add_from_pixels: bad size");
     return -1;
   }

@@ -44,7 +44,10 @@ int sprite_frame_index(int sprite, double frame);
 Texture sprite_get_texture(int sprite, double frame);
 // Width in pixels of the texture page that holds the frame (0 for an unknown sprite).
 int sprite_get_texture_page_width(int sprite, double frame);
-// Decodes the sprite's pixels now instead of at its first draw.
+// Starts decoding the sprite's image file in the background, so that its first draw only
+// uploads it: a room's images then decode side by side instead of one after another. Does
+// nothing for a sprite already loaded or decoding, or without GL. Decoded pixels that are
+// not drawn within half a second are let go (the draw then decodes them itself).
 void sprite_prefetch(int sprite);
 bool sprite_is_loaded(int sprite);
 

@@ -200,6 +200,9 @@ Instance* instance_create(double x, double y, double depth, int object) {
   s.list.push_back(std::move(made));
   detail::EventScope scope(inst);
   inst->create();
+  // Made with a sprite, it is drawn at the next draw: the image decodes meanwhile, beside
+  // those of the other instances made with it.
+  if (inst->alive() && inst->visible && inst->sprite_index >= 0) gfx::sprite_prefetch(inst->sprite_index);
   return inst;
 }
 
