@@ -242,6 +242,7 @@ int first_line_probe() {
   }
   if (!rig.first_line_shown()) return 3;
   rig.h->run(1);
+  platform::gfx::device_finish();  // shown: drawn to the end
   std::printf("%.3f\n", peak_mib());
   std::fflush(stdout);
   std::_Exit(0);  // the figure is taken; no clean-up inside it
@@ -319,9 +320,11 @@ void jump_bench(benchmark::State& st, Kind kind) {
     st.PauseTiming();
     rig.jump(1);
     rig.arrive(1);
+    platform::gfx::device_finish();  // the frames before are not the jump's
     st.ResumeTiming();
     rig.jump(lines);
     rig.arrive(lines);
+    platform::gfx::device_finish();  // the arrival frame drawn to the end
   }
   if (rig.current() != lines) st.SkipWithError("the jump did not arrive");
 }
@@ -349,12 +352,14 @@ void load_bench(benchmark::State& st, Kind kind) {
     st.PauseTiming();
     rig.jump(1);
     rig.arrive(1);
+    platform::gfx::device_finish();
     st.ResumeTiming();
     {
       SelfScope scope(rig.story);
       if (orvik_file_load("bench600.sav") != 1) return st.SkipWithError("the load failed");
     }
     rig.arrive(lines);
+    platform::gfx::device_finish();
   }
   if (rig.current() != lines) st.SkipWithError("the load did not arrive");
 }

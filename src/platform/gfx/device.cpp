@@ -363,6 +363,12 @@ void frame_present() {
   target_app_surface();
 }
 
+void device_finish() {
+  if (!state.open || !detail::gl()) return;
+  detail::flush();
+  glFinish();
+}
+
 bool screenshot_save(const std::string& path) {
   if (!detail::gl()) {
     log_error("screenshot: the 'none' device has no pixels to write to " + path);

@@ -55,6 +55,10 @@ void view_end();
 void gui_begin(int gui_width, int gui_height);
 // Ends the GUI pass and presents the frame.
 void frame_present();
+// Waits until the GPU has done everything drawn so far (nothing on `none`): a measurement
+// that includes drawing ends with it, and starts after it so that earlier frames are not
+// counted in.
+void device_finish();
 // Writes the last presented frame as PNG; false (logged) when there is nothing to write.
 bool screenshot_save(const std::string& path);
 
