@@ -209,6 +209,7 @@ struct Composite {
   int highlight = -1;
   gfx::BlendState blend;
   bool filter = false;
+  int shader = -1;  // a shader set around the whole layer
   bool operator==(const Composite&) const = default;
 };
 
@@ -268,7 +269,8 @@ void draw_char_row(ScriptState& s, Handle t, int row, const LayerPlacement& laye
                  highlighted ? static_cast<int>(std::clamp(shade, 0.0, 1.0) * 255 + 0.5) : -1,
                  highlighted ? s.surf_highlight : -1,
                  gfx::draw_get_blend_mode(),
-                 gfx::draw_get_texture_filter()};
+                 gfx::draw_get_texture_filter(),
+                 gfx::shader_current()};
   bool current = false;
   if (surf >= 0 && count == 0) {
     auto it = composites().find(surf);
