@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "harness_support.hpp"
 #include "engine/orvik.hpp"
 #include "platform/gfx/device.hpp"
 #include "platform/gfx/sprites.hpp"
@@ -165,13 +166,7 @@ struct Rig {
   platform::Instance* story = nullptr;
 
   explicit Rig(platform::gfx::DeviceKind kind) {
-    platform::HarnessOptions o;
-    o.device = kind;
-    o.window_width = 1920;
-    o.window_height = 1080;
-    o.asset_root = ORVIK_TEST_ASSETS;
-    platform::log_set_quiet(true);
-    h = std::make_unique<platform::Harness>(o);
+    h = harness_support::open_quietly(kind, {.stay_quiet = true});
     if (!h->device_ok()) {
       h.reset();
       return;

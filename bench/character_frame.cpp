@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "harness_support.hpp"
 #include "engine/characters/attachment.hpp"
 #include "engine/characters/character.hpp"
 #include "engine/characters/emote.hpp"
@@ -62,13 +63,7 @@ struct BenchCast : platform::Instance {
 
 void run_cast(benchmark::State& state, platform::gfx::DeviceKind kind, int cast) {
   cast_size = cast;
-  platform::HarnessOptions o;
-  o.device = kind;
-  o.window_width = 1920;
-  o.window_height = 1080;
-  o.asset_root = ORVIK_TEST_ASSETS;
-  platform::log_set_quiet(true);
-  auto h = std::make_unique<platform::Harness>(o);
+  auto h = harness_support::open_quietly(kind, {.stay_quiet = true});
   if (!h->device_ok()) {
     state.SkipWithError("device could not be opened");
     return;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "harness_support.hpp"
 #include "engine/core/config.hpp"
 #include "engine/core/draw_call.hpp"
 #include "engine/core/object.hpp"
@@ -59,13 +60,7 @@ struct BenchStage : platform::Instance {
 void run_stage(benchmark::State& state, platform::gfx::DeviceKind kind, int scenes, int idle) {
   scene_rows = scenes;
   idle_rows = idle;
-  platform::HarnessOptions o;
-  o.device = kind;
-  o.window_width = 1920;
-  o.window_height = 1080;
-  o.asset_root = ORVIK_TEST_ASSETS;
-  platform::log_set_quiet(true);
-  auto h = std::make_unique<platform::Harness>(o);
+  auto h = harness_support::open_quietly(kind, {.stay_quiet = true});
   if (!h->device_ok()) {
     state.SkipWithError("device could not be opened");
     return;

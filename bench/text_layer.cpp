@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "harness_support.hpp"
 #include "engine/core/config.hpp"
 #include "engine/core/draw_call.hpp"
 #include "engine/core/globals.hpp"
@@ -51,14 +52,8 @@ struct BenchStory : platform::Instance {
 };
 
 void run_frames(benchmark::State& state, platform::gfx::DeviceKind device) {
-  platform::HarnessOptions o;
-  o.device = device;
-  o.window_width = 1920;
-  o.window_height = 1080;
-  o.asset_root = ORVIK_TEST_ASSETS;
-  platform::log_set_quiet(true);
-  platform::Harness h(o);
-  platform::log_set_quiet(false);
+  auto harness = harness_support::open_quietly(device);
+  platform::Harness& h = *harness;
   if (!h.device_ok()) {
     state.SkipWithError("device not available");
     return;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "harness_support.hpp"
 #include "engine/backlog/backlog.hpp"
 #include "engine/choices/input.hpp"
 #include "engine/core/columns.hpp"
@@ -62,14 +63,7 @@ struct LogObject : platform::Instance {
 class Backlog : public ::testing::Test {
  protected:
   bool open(platform::gfx::DeviceKind kind) {
-    platform::HarnessOptions o;
-    o.device = kind;
-    o.window_width = 1280;
-    o.window_height = 720;
-    o.asset_root = ORVIK_TEST_ASSETS;
-    platform::log_set_quiet(true);
-    harness_ = std::make_unique<platform::Harness>(o);
-    platform::log_set_quiet(false);
+    harness_ = harness_support::open_quietly(kind, {1280, 720});
     if (!harness_->device_ok()) return false;
     platform::audio::device_open(platform::audio::DeviceKind::None);
     orvik::sys_orvik_config();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "harness_support.hpp"
 #include "engine/core/config.hpp"
 #include "engine/core/draw_call.hpp"
 #include "engine/core/globals.hpp"
@@ -53,14 +54,7 @@ class Stage : public ::testing::Test {
  protected:
   // Opens the harness on a device; false when that device cannot be opened.
   bool open(platform::gfx::DeviceKind kind, int width = 1920, int height = 1080) {
-    platform::HarnessOptions o;
-    o.device = kind;
-    o.window_width = width;
-    o.window_height = height;
-    o.asset_root = ORVIK_TEST_ASSETS;
-    platform::log_set_quiet(true);
-    harness_ = std::make_unique<platform::Harness>(o);
-    platform::log_set_quiet(false);
+    harness_ = harness_support::open_quietly(kind, {width, height});
     if (!harness_->device_ok()) return false;
     orvik::sys_orvik_config();
     int obj = platform::register_object<StageObject>("obj_stage_test");

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "harness_support.hpp"
 #include "engine/core/columns.hpp"
 #include "engine/core/config.hpp"
 #include "engine/core/script_state.hpp"
@@ -21,14 +22,8 @@ namespace gfx = platform::gfx;
 namespace tc = col::text;
 
 TEST(TextCheckRoom, ShowsAHalfTypedTextWithItsLinkAndTheSpeakerLabel) {
-  platform::HarnessOptions o;
-  o.device = gfx::DeviceKind::Offscreen;
-  o.window_width = 1920;
-  o.window_height = 1080;
-  o.asset_root = ORVIK_TEST_ASSETS;
-  platform::log_set_quiet(true);
-  platform::Harness h(o);
-  platform::log_set_quiet(false);
+  auto harness = harness_support::open_quietly(gfx::DeviceKind::Offscreen);
+  platform::Harness& h = *harness;
   if (!h.device_ok()) GTEST_SKIP() << "no OpenGL context could be created on the offscreen device";
   sys_orvik_config();
   ASSERT_TRUE(h.start(game::register_text_check_room()));

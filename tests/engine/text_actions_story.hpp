@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "harness_support.hpp"
 #include "engine/core/columns.hpp"
 #include "engine/core/config.hpp"
 #include "engine/core/draw_call.hpp"
@@ -57,14 +58,7 @@ struct TextStory : platform::Instance {
 class TextStoryTest : public ::testing::Test {
  protected:
   bool open(platform::gfx::DeviceKind kind) {
-    platform::HarnessOptions o;
-    o.device = kind;
-    o.window_width = 1280;
-    o.window_height = 720;
-    o.asset_root = ORVIK_TEST_ASSETS;
-    platform::log_set_quiet(true);
-    harness_ = std::make_unique<platform::Harness>(o);
-    platform::log_set_quiet(false);
+    harness_ = harness_support::open_quietly(kind, {1280, 720});
     if (!harness_->device_ok()) return false;
     orvik::sys_orvik_config();
     orvik::markup_events_discard();

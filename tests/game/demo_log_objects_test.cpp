@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "harness_support.hpp"
 #include "demo_support.hpp"
 #include "demo/demo_classic.hpp"
 #include "demo/log_objects.hpp"
@@ -295,15 +296,8 @@ TEST_F(MascotLog, AnEmptyBacklogOpensAndNavigatesNowhere) {
 // The open backlog over the conversation, on the offscreen device: the background covers the
 // stage and the two buttons stand at the right edge. Skipped without GL.
 TEST(ClassicLogRender, OpenBacklogCoversTheStage) {
-  platform::HarnessOptions o;
-  o.device = platform::gfx::DeviceKind::Offscreen;
-  o.window_width = 1920;
-  o.window_height = 1080;
-  o.asset_root = ORVIK_TEST_ASSETS;
-  platform::log_set_quiet(true);
-  platform::Harness h(o);
-  platform::audio::sounds_load();
-  platform::log_set_quiet(false);
+  auto harness = harness_support::open_quietly(platform::gfx::DeviceKind::Offscreen, {.sounds = true});
+  platform::Harness& h = *harness;
   if (!h.device_ok()) GTEST_SKIP() << "no OpenGL context could be created on the offscreen device";
   sys_orvik_config();
   ASSERT_TRUE(h.start(demo::register_demo_classic_room()));

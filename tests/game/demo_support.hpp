@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "harness_support.hpp"
 #include "engine/orvik.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/harness.hpp"
@@ -17,15 +18,7 @@ namespace demo_test {
 inline std::unique_ptr<platform::Harness> make_harness(
     platform::gfx::DeviceKind device = platform::gfx::DeviceKind::None, int window_width = 1920,
     int window_height = 1080) {
-  platform::HarnessOptions o;
-  o.device = device;
-  o.window_width = window_width;
-  o.window_height = window_height;
-  o.asset_root = ORVIK_TEST_ASSETS;
-  platform::log_set_quiet(true);
-  auto harness = std::make_unique<platform::Harness>(o);
-  platform::audio::sounds_load();
-  platform::log_set_quiet(false);
+  auto harness = harness_support::open_quietly(device, {window_width, window_height, true});
   platform::set_dialogs_headless(true);
   orvik::sys_orvik_config();
   return harness;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include "harness_support.hpp"
 #include "demo/demo_classic.hpp"
 #include "engine/core/config.hpp"
 #include "game/save_notice.hpp"
@@ -36,14 +37,8 @@ int white_pixels_at_top(const char* png) {
 }
 
 TEST(SaveNoticeRender, ShowsTheLineAtTheTopOverTheRoomAndGoes) {
-  platform::HarnessOptions o;
-  o.device = gfx::DeviceKind::Offscreen;
-  o.window_width = 1920;
-  o.window_height = 1080;
-  o.asset_root = ORVIK_TEST_ASSETS;
-  platform::log_set_quiet(true);
-  platform::Harness h(o);
-  platform::log_set_quiet(false);
+  auto harness = harness_support::open_quietly(gfx::DeviceKind::Offscreen);
+  platform::Harness& h = *harness;
   if (!h.device_ok()) GTEST_SKIP() << "no OpenGL context could be created on the offscreen device";
   orvik::sys_orvik_config();
   ASSERT_TRUE(h.start(demo::register_demo_classic_room()));

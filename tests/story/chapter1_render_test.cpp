@@ -2,6 +2,7 @@
 // "chapter1_<layout>.png" into the working folder for a look.
 #include <gtest/gtest.h>
 
+#include "harness_support.hpp"
 #include "engine/core/config.hpp"
 #include "engine/core/jumps.hpp"
 #include "engine/core/script_state.hpp"
@@ -28,15 +29,8 @@ struct View {
 };
 
 TEST(ChapterOneRender, EachLayoutAtOneOfItsEvents) {
-  platform::HarnessOptions o;
-  o.device = gfx::DeviceKind::Offscreen;
-  o.window_width = 1920;
-  o.window_height = 1080;
-  o.asset_root = ORVIK_TEST_ASSETS;
-  platform::log_set_quiet(true);
-  platform::Harness h(o);
-  platform::audio::sounds_load();
-  platform::log_set_quiet(false);
+  auto harness = harness_support::open_quietly(gfx::DeviceKind::Offscreen, {.sounds = true});
+  platform::Harness& h = *harness;
   if (!h.device_ok()) GTEST_SKIP() << "no OpenGL context could be created on the offscreen device";
   orvik::orvik_install();
   game::settings_defaults();

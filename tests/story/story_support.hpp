@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "harness_support.hpp"
 #include "engine/choices/input.hpp"
 #include "engine/core/columns.hpp"
 #include "engine/core/lookups.hpp"
@@ -19,15 +20,7 @@ namespace story_test {
 // The game's rooms on the offscreen device at 1920 x 1080, for a look at what a chapter
 // draws; nullptr when no drawing context can be had.
 inline std::unique_ptr<platform::Harness> offscreen_story() {
-  platform::HarnessOptions o;
-  o.device = platform::gfx::DeviceKind::Offscreen;
-  o.window_width = 1920;
-  o.window_height = 1080;
-  o.asset_root = ORVIK_TEST_ASSETS;
-  platform::log_set_quiet(true);
-  auto h = std::make_unique<platform::Harness>(o);
-  platform::audio::sounds_load();
-  platform::log_set_quiet(false);
+  auto h = harness_support::open_quietly(platform::gfx::DeviceKind::Offscreen, {.sounds = true});
   if (!h->device_ok()) return nullptr;
   orvik::orvik_install();
   game::settings_defaults();
