@@ -1,7 +1,9 @@
 // Characters and emotes drawn on the offscreen device: the composite's order, the shade,
 // the talking face, the replace cross-fade and the top pass over the textboxes, read back
 // from surfaces. Skipped when no GL context can be made.
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/characters/attachment.hpp"
 #include "engine/characters/character.hpp"
@@ -88,64 +90,133 @@ TEST_F(CharRender, AttachmentsAboveZeroLieBehindTheBodyTheOthersInFront) {
   expect_near(composite("behind", 7, 7), 255, 0, 0);
 }
 
-TEST_F(CharRender, TheShadeDarkensColoursAndKeepsAlpha) {
+TEST_F(CharRender, TheShadeDarkensColoursAndLeavesTransparentPixelsAlone) {
   int clear = solid_sprite(40, 40, 0x0000FF, 0, 0, 1, 0);
   story([&] {
+    orvik_scene_create("backdrop", white, 0, 0, 1000, 1, 0, -4, 0);
     orvik_char_create("a", red, -4, -4, 0, 0, 0, 0, 0, 0, -4, 0);
-    orvik_char_create("ghost", clear, -4, -4, 0, 0, 0, 0, 0, 0, -4, 0);
+    orvik_char_create("ghost", clear, -4, -4, 100, 0, 0, 0, 0, 0, -4, 0);
   });
   run(120);
   double h = at("a", ch::highlight);
   ASSERT_GT(h, 0.99);
-  // The composite drawn in the last frame carries the shade of the frame before.
-  gfx::Pixel p = composite("a", 20, 20);
-  EXPECT_NEAR(p.r, 255 * (1 - 0.66 * h), 4);
-  EXPECT_EQ(p.a, 255);
-  EXPECT_EQ(composite("ghost", 20, 20).a, 0);
+  // The last frame carries the shade of the frame before.
+  expect_near(pixel(20, 20), static_cast<int>(255 * (1 - 0.66 * h)), 0, 0);
+  expect_near(pixel(120, 20), 255, 255, 255);
 }
 
 TEST_F(CharRender, ASpeakingCharacterShowsItsTalkingFaceUnlessPaused) {
   lit_with_faces();
   run(1);
-  expect_near(composite("a", 8, 8), 0, 255, 0);
-  expect_near(composite("a", 2, 2), 255, 0, 0);
+  expect_near(pixel(8, 8), 0, 255, 0);
+  expect_near(pixel(2, 2), 255, 0, 0);
   set("a", ch::active_text, 1);
   run(1);
-  expect_near(composite("a", 8, 8), 0, 0, 255);
+  expect_near(pixel(8, 8), 0, 0, 255);
   ov_pause = 1;
   run(1);
-  expect_near(composite("a", 8, 8), 0, 255, 0);
+  expect_near(pixel(8, 8), 0, 255, 0);
   ov_pause = 0;
   set("a", ch::active_text, 0);
   set("a", ch::active_audio, 1);
   run(1);
-  expect_near(composite("a", 8, 8), 0, 0, 255);
+  expect_near(pixel(8, 8), 0, 0, 255);
 }
 
-// A composite at rest is not drawn again (its surface is left alone), yet anything that
-// changes it shows in the next frame: its surface drawn over by someone else, the face, the
-// shade.
+// A half-transparent character goes through its composite; at rest the composite is not
+// drawn again (its surface is left alone), yet anything that changes it shows in the next
+// frame: its surface drawn over by someone else, the face, the shade.
 TEST_F(CharRender, ACompositeAtRestIsKeptAndRedrawnOnAnyChange) {
   lit_with_faces();
+  set("a", col::alpha, 0.5);
   run(2);
   int surf = static_cast<int>(at("a", col::surf));
   std::uint64_t rest = gfx::surface_content_stamp(surf);
+  ASSERT_NE(rest, 0u);
   run(3);
   EXPECT_EQ(gfx::surface_content_stamp(surf), rest);
-  expect_near(composite("a", 2, 2), 255, 0, 0);
-  expect_near(composite("a", 8, 8), 0, 255, 0);
+  expect_near(pixel(2, 2), 128, 0, 0);
+  expect_near(pixel(8, 8), 0, 128, 0);
 
   gfx::surface_clear(surf, 0x00FFFF, 1);
   run(1);
-  expect_near(composite("a", 2, 2), 255, 0, 0);
+  expect_near(pixel(2, 2), 128, 0, 0);
   set("a", ch::active_text, 1);
   run(1);
-  expect_near(composite("a", 8, 8), 0, 0, 255);
+  expect_near(pixel(8, 8), 0, 0, 128);
   set("a", ch::active_text, 0);
   set("a", ch::highlight, 0.5);
   set("a", ch::speaker_flag, 0);
   run(1);
-  EXPECT_LT(composite("a", 2, 2).r, 220);
+  EXPECT_LT(pixel(2, 2).r, 110);
+}
+
+// An opaque character without attachments is drawn body and face straight onto the stage;
+// through its composite (at an alpha a hair below 1) it must look the same, soft edges,
+// turns, mirroring, filtering, corner colours and the shade included.
+TEST_F(CharRender, DrawnStraightOrThroughItsCompositeACharacterLooksTheSame) {
+  // Soft edges both: alpha falls off over the outer 8 pixels.
+  auto soft = [](int w, int h, std::uint32_t rgb) {
+    return [=](int x, int y) {
+      int edge = std::min({x, y, w - 1 - x, h - 1 - y});
+      std::uint32_t a = edge >= 8 ? 255 : static_cast<std::uint32_t>(edge * 32);
+      return rgb | a << 24;
+    };
+  };
+  int body = painted_sprite(120, 160, soft(120, 160, 0x2080E0), 60, 160);
+  int face = painted_sprite(40, 40, soft(40, 40, 0x30C020), 20, 20);
+  int grey = solid_sprite(16, 16, 0x808080);
+  story([&] {
+    orvik_scene_create("backdrop", grey, 0, 0, 1000, 1, 0, -4, 0);
+    orvik_char_create("a", body, face, face, 400, 400, 0, 60, 30, 0, -4, 0);
+  });
+  run(1);
+  set("a", ch::speaker_flag, -4);
+  struct Case {
+    const char* what;
+    double xscale, yscale, rot;
+    int col1, col3;
+    bool filter;
+    double shade;
+  };
+  const Case cases[] = {
+      {"plain", 1, 1, 0, 0xFFFFFF, 0xFFFFFF, false, 0},
+      {"shaded", 1, 1, 0, 0xFFFFFF, 0xFFFFFF, false, 1},
+      {"scaled and filtered", 1.7, 0.6, 0, 0xFFFFFF, 0xFFFFFF, true, 0},
+      {"mirrored and turned", -1, 1, 30, 0xFFFFFF, 0xFFFFFF, false, 0.5},
+      {"corner colours", 1, 1, 0, 0x40FF80, 0xFF2020, false, 0},
+  };
+  auto frame = [&](double alpha, double shade) {
+    set("a", col::alpha, alpha);
+    set("a", ch::highlight, shade);  // the shade drawn is the one at the frame's start
+    run(1);
+    std::vector<gfx::Pixel> px;
+    for (int y = 180; y < 620; y += 3)
+      for (int x = 180; x < 620; x += 3) px.push_back(pixel(x, y));
+    return px;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set("a", col::xscale, c.xscale);
+    set("a", col::yscale, c.yscale);
+    set("a", col::rot, c.rot);
+    set("a", col::col1, c.col1);
+    set("a", col::col2, c.col1);
+    set("a", col::col3, c.col3);
+    set("a", col::col4, c.col3);
+    gfx::draw_set_texture_filter(c.filter);
+    std::vector<gfx::Pixel> straight = frame(1, c.shade), composed = frame(0.9999, c.shade);
+    ASSERT_EQ(straight.size(), composed.size());
+    int worst = 0, lit = 0;
+    for (std::size_t i = 0; i < straight.size(); ++i) {
+      const gfx::Pixel &p = straight[i], &q = composed[i];
+      worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+      if (p.r != 128 || p.g != 128 || p.b != 128) ++lit;
+    }
+    EXPECT_LE(worst, 3);
+    EXPECT_GT(lit, 1000) << "the character is in the sampled area";
+  }
+  gfx::draw_set_texture_filter(false);
 }
 
 TEST_F(CharRender, AReplaceHalfWayShowsBothLooks) {

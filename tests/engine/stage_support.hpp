@@ -84,13 +84,20 @@ class Stage : public ::testing::Test {
   // A sprite of one colour (opaque unless alpha is given), removed after the test.
   int solid_sprite(int w, int h, int colour, int xorig = 0, int yorig = 0, int frames = 1,
                    std::uint8_t alpha = 255) {
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * frames * 4);
-    for (std::size_t i = 0; i < px.size(); i += 4) {
-      px[i] = static_cast<std::uint8_t>(colour & 0xFF);
-      px[i + 1] = static_cast<std::uint8_t>((colour >> 8) & 0xFF);
-      px[i + 2] = static_cast<std::uint8_t>((colour >> 16) & 0xFF);
-      px[i + 3] = alpha;
-    }
+    return painted_sprite(w, h, [&](int, int) { return static_cast<std::uint32_t>(colour & 0xFFFFFF) | std::uint32_t{alpha} << 24; }, xorig, yorig, frames);
+  }
+  // A sprite whose pixels `paint(x, y)` gives as 0xAABBGGRR (frames side by side, x
+  // running over all of them), removed after the test.
+  template <class Paint>
+  int painted_sprite(int w, int h, Paint paint, int xorig = 0, int yorig = 0, int frames = 1) {
+    const int across = w * frames;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(across) * h * 4);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < across; ++x) {
+        auto c = static_cast<std::uint32_t>(paint(x, y));
+        std::uint8_t* p = &px[(static_cast<std::size_t>(y) * across + x) * 4];
+        for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(c >> (8 * i));
+      }
     int s = platform::gfx::sprite_add_from_pixels(px.data(), w, h, frames, xorig, yorig);
     sprites_.push_back(s);
     return s;

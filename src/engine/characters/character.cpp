@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/characters/characters.hpp"
 #include "engine/core/actions.hpp"
 #include "engine/core/columns.hpp"
 #include "engine/core/entity_action.hpp"
@@ -86,6 +87,7 @@ void create(const Value& id, const CreateArgs& c) {
 void take_snapshot(Handle t, int row, int body) {
   int surf = static_cast<int>(num(t, col::surf, row));
   if (surf < 0 || !gfx::surface_exists(surf)) return;
+  char_composite_refresh(surf);
   int w = std::max(1, static_cast<int>(num(t, col::width, row)));
   int h = std::max(1, static_cast<int>(num(t, col::height, row)));
   int fade = static_cast<int>(num(t, col::fade_surf, row));

@@ -103,18 +103,47 @@ struct DrawState {
   bool deformed;
   bool usable;  // the row's shader is current
   int shader;
+  // Composites hold colour already multiplied by alpha (drawn onto a transparent
+  // surface); drawn again by source alpha their soft edges would darken.
+  bool premultiplied = false;
 };
+
+bool plain_blending() {
+  return gfx::draw_get_blend_enable() && gfx::draw_get_blend_mode() == gfx::BlendState{};
+}
+
+int scaled_colour(int c, double k) {
+  auto ch = [k](int v) { return static_cast<int>(std::lround(v * k)); };
+  return gfx::make_colour_rgb(ch(gfx::colour_get_red(c)), ch(gfx::colour_get_green(c)),
+                              ch(gfx::colour_get_blue(c)));
+}
+
+RowColours scaled_colours(const RowColours& c, double k) {
+  return {scaled_colour(c.c1, k), scaled_colour(c.c2, k), scaled_colour(c.c3, k), scaled_colour(c.c4, k)};
+}
+
+// A premultiplied surface at `alpha`: colour and alpha scaled alike, added over what the
+// destination keeps.
+void draw_premultiplied_part(const Image& im, double left, double top, double w, double h, Vec2 at, double xs,
+                             double ys, double rot, const RowColours& c, double alpha) {
+  gfx::BlendState before = gfx::draw_get_blend_mode();
+  gfx::draw_set_blend_mode_ext_sep(gfx::BlendFactor::One, gfx::BlendFactor::InvSrcAlpha, gfx::BlendFactor::One,
+                                   gfx::BlendFactor::InvSrcAlpha);
+  draw_image_part(im, left, top, w, h, at, xs, ys, rot, scaled_colours(c, std::clamp(alpha, 0.0, 1.0)), alpha);
+  gfx::draw_set_blend_state(before);
+}
 
 // The new image at its share of the cross-fade, then the outgoing one (when there is one)
 // over it at the same place, undeformed or through the row's mesh.
 void draw_row_images(const DrawState& d, const Image& current, const Image* outgoing) {
   const Placed& p = d.placed;
   if (!d.deformed) {
-    draw_image_part(current, current.left, current.top, current.width, current.height, p.drawn, p.xscale,
-                    p.yscale, p.rot, d.colours, d.alpha_in);
+    auto draw = d.premultiplied ? draw_premultiplied_part : draw_image_part;
+    draw(current, current.left, current.top, current.width, current.height, p.drawn, p.xscale, p.yscale, p.rot,
+         d.colours, d.alpha_in);
     if (outgoing)
-      draw_image_part(*outgoing, 0, 0, image_width(*outgoing), image_height(*outgoing), p.drawn, p.xscale,
-                      p.yscale, p.rot, d.colours, d.alpha_out);
+      draw(*outgoing, 0, 0, image_width(*outgoing), image_height(*outgoing), p.drawn, p.xscale, p.yscale, p.rot,
+           d.colours, d.alpha_out);
     return;
   }
   auto through_mesh = [&](const Image& im, int column, bool whole, double alpha) {
@@ -197,19 +226,21 @@ void draw_body_and_face(int body, double body_frame, const Face& face, int colou
   if (face.sprite >= 0) gfx::draw_sprite_ext(face.sprite, face.frame, face.x, face.y, 1, 1, 0, colour, 1);
 }
 
-// What a character's composite holds: redrawing it is skipped while none of it changes,
-// which on a software renderer is most of the stage's fill. Rows with attachments are
-// redrawn every frame (their parts move and deform on their own).
+// What the composite of a row without attachments holds: redrawing it is skipped while
+// none of it changes, which on a software renderer is most of the stage's fill. Rows with
+// attachments are redrawn every frame (their parts move and deform on their own).
 struct Composite {
   std::uint64_t stamp = 0;  // the surface's content stamp right after the composite was drawn
   int body = -1, body_index = 0;
   int face = -1, face_index = 0;
   double face_x = 0, face_y = 0;
-  int shade = -1;  // the darkening's alpha as drawn (0 to 255), -1 for none
-  int highlight = -1;
+  int grey = 255;  // the speaker shade, as the grey body and face are drawn with
   gfx::BlendState blend;
   bool filter = false;
   int shader = -1;  // a shader set around the whole layer
+  // False while the row is drawn straight onto the stage and the surface was not brought
+  // up to date.
+  bool made = true;
   bool operator==(const Composite&) const = default;
 };
 
@@ -218,6 +249,47 @@ struct Composite {
 std::unordered_map<int, Composite>& composites() {
   static std::unordered_map<int, Composite> m;
   return m;
+}
+
+void remember(int surf, const Composite& c) {
+  if (composites().size() > 256) composites().clear();  // entries of freed surfaces
+  composites()[surf] = c;
+}
+
+bool composite_current(int surf, Composite& want) {
+  auto it = composites().find(surf);
+  if (it == composites().end()) return false;
+  want.stamp = gfx::surface_content_stamp(surf);
+  return want.stamp != 0 && it->second == want;
+}
+
+void make_composite(int surf, Composite c) {
+  if (!gfx::surface_set_target(surf)) return;
+  gfx::draw_clear_alpha(gfx::c_black, 0);
+  Face face{c.face, static_cast<double>(c.face_index), c.face_x, c.face_y};
+  draw_body_and_face(c.body, c.body_index, face, gfx::make_colour_rgb(c.grey, c.grey, c.grey));
+  gfx::surface_reset_target();
+  c.made = true;
+  c.stamp = gfx::surface_content_stamp(surf);
+  remember(surf, c);
+}
+
+// A row whose composite would only be drawn once, opaque, by plain blending, looks the
+// same drawn straight onto the stage: body, then face, where the composite would put them.
+// That spares the composite's surface and a pass over it, the bulk of a stage's first frame.
+void draw_direct(const DrawState& d, const RowFrame& fr, const Composite& c) {
+  const Placed& p = d.placed;
+  RowColours k = scaled_colours(d.colours, c.grey / 255.0);
+  bool repeat = gfx::draw_get_texture_repeat();
+  if (repeat) gfx::draw_set_texture_repeat(false);  // the face is clipped to the part, never repeated
+  gfx::draw_sprite_general(c.body, c.body_index, fr.left, fr.top, fr.part_w, fr.part_h, p.drawn.x, p.drawn.y,
+                           p.xscale, p.yscale, p.rot, k.c1, k.c2, k.c3, k.c4, 1);
+  if (c.face >= 0) {
+    double fx = c.face_x - gfx::sprite_get_xoffset(c.face), fy = c.face_y - gfx::sprite_get_yoffset(c.face);
+    gfx::draw_sprite_general(c.face, c.face_index, fr.left - fx, fr.top - fy, fr.part_w, fr.part_h, p.drawn.x,
+                             p.drawn.y, p.xscale, p.yscale, p.rot, k.c1, k.c2, k.c3, k.c4, 1);
+  }
+  if (repeat) gfx::draw_set_texture_repeat(true);
 }
 
 // The idle face plays once up to its frame count (drawn as frame 0), rests for face_pause
@@ -236,6 +308,35 @@ double advance_idle_face(Handle t, int row, double time_offset, double time_fram
     }
   }
   return ff;
+}
+
+// The composite of a row with attachments, drawn anew: attachments above z 0 behind body
+// and face, the others in front, then the shade as an overlay.
+void make_attached_composite(ScriptState& s, int surf, Handle attachments, int body, const RowFrame& fr,
+                             const Face& face, bool highlighted, double shade, const Pass& pass) {
+  if (!gfx::surface_set_target(surf)) return;
+  gfx::draw_clear_alpha(gfx::c_black, 0);
+  int count = platform::grid_height(attachments);
+  if (pass.count_attachments && ov_debug == 1) s.attach_count += count;
+  bool drawn = false;
+  for (int a = 0; a < count; ++a) {
+    if (!drawn && num(attachments, col::z, a) <= 0) {
+      draw_body_and_face(body, fr.frame, face);
+      drawn = true;
+    }
+    draw_attachment(attachments, a, s.time_offset, pass);
+  }
+  if (!drawn) draw_body_and_face(body, fr.frame, face);
+  if (highlighted) {
+    // Black over the composite by the destination's colour: each pixel keeps its alpha
+    // and is darkened by the overlay's alpha times the shade.
+    gfx::BlendState before = gfx::draw_get_blend_mode();
+    gfx::draw_set_blend_mode_ext(gfx::BlendFactor::DestColour, gfx::BlendFactor::InvSrcAlpha);
+    gfx::draw_surface_stretched_ext(s.surf_highlight, 0, 0, fr.sprite_w, fr.sprite_h, gfx::c_white,
+                                    std::clamp(shade, 0.0, 1.0));
+    gfx::draw_set_blend_state(before);
+  }
+  gfx::surface_reset_target();
 }
 
 void draw_char_row(ScriptState& s, Handle t, int row, const LayerPlacement& layer, const Pass& pass) {
@@ -259,6 +360,11 @@ void draw_char_row(ScriptState& s, Handle t, int row, const LayerPlacement& laye
   int count = platform::grid_height(attachments);
   Face face = face_of(t, row, ff);
   bool highlighted = !pass.legacy && pass.highlight == 1 && surface_ok(s.surf_highlight);
+  if (highlighted) gfx::draw_set_alpha(1);  // as the darkening leaves it
+  // Alone, body and face take the shade as their colour: the same darkening as the overlay
+  // of a row with attachments, without a pass over the whole composite.
+  int grey = highlighted ? static_cast<int>(std::lround(255 * (1 - char_shade_alpha * std::clamp(shade, 0.0, 1.0))))
+                         : 255;
   Composite want{0,
                  body,
                  gfx::sprite_frame_index(body, fr.frame),
@@ -266,66 +372,35 @@ void draw_char_row(ScriptState& s, Handle t, int row, const LayerPlacement& laye
                  face.sprite >= 0 ? gfx::sprite_frame_index(face.sprite, face.frame) : 0,
                  face.x,
                  face.y,
-                 highlighted ? static_cast<int>(std::clamp(shade, 0.0, 1.0) * 255 + 0.5) : -1,
-                 highlighted ? s.surf_highlight : -1,
+                 grey,
                  gfx::draw_get_blend_mode(),
                  gfx::draw_get_texture_filter(),
-                 gfx::shader_current()};
-  bool current = false;
-  if (surf >= 0 && count == 0) {
-    auto it = composites().find(surf);
-    if (it != composites().end()) {
-      want.stamp = gfx::surface_content_stamp(surf);
-      current = want.stamp != 0 && it->second == want;
-    }
-  }
-  if (current && highlighted) gfx::draw_set_alpha(1);  // as the darkening leaves it
-  if (surf >= 0 && !current && gfx::surface_set_target(surf)) {
-    gfx::draw_clear_alpha(gfx::c_black, 0);
-    if (count > 0 && pass.count_attachments && ov_debug == 1) s.attach_count += count;
-    bool drawn = false;
-    for (int a = 0; a < count; ++a) {
-      if (!drawn && num(attachments, col::z, a) <= 0) {
-        draw_body_and_face(body, fr.frame, face);
-        drawn = true;
-      }
-      draw_attachment(attachments, a, s.time_offset, pass);
-    }
-    if (count == 0) {
-      // Alone, body and face take the shade as their colour: the same darkening as the
-      // overlay below, without a pass over the whole composite.
-      int grey = highlighted ? static_cast<int>(std::lround(255 * (1 - char_shade_alpha * std::clamp(shade, 0.0, 1.0))))
-                             : 255;
-      draw_body_and_face(body, fr.frame, face, gfx::make_colour_rgb(grey, grey, grey));
-      if (highlighted) gfx::draw_set_alpha(1);
-    } else if (!drawn) {
-      draw_body_and_face(body, fr.frame, face);
-    }
-    if (highlighted && count > 0) {
-      // Black over the composite by the destination's colour: each pixel keeps its alpha
-      // and is darkened by the overlay's alpha times the shade.
-      gfx::BlendState before = gfx::draw_get_blend_mode();
-      gfx::draw_set_blend_mode_ext(gfx::BlendFactor::DestColour, gfx::BlendFactor::InvSrcAlpha);
-      gfx::draw_surface_stretched_ext(s.surf_highlight, 0, 0, fr.sprite_w, fr.sprite_h, gfx::c_white,
-                                      std::clamp(shade, 0.0, 1.0));
-      gfx::draw_set_blend_state(before);
-      gfx::draw_set_alpha(1);
-    }
-    gfx::surface_reset_target();
-    if (count == 0) {
-      if (composites().size() > 256) composites().clear();  // entries of freed surfaces
-      want.stamp = gfx::surface_content_stamp(surf);
-      composites()[surf] = want;
-    }
-  }
+                 gfx::shader_current(),
+                 true};
+  int shader = static_cast<int>(num(t, col::shader, row));
+  bool usable = !pass.legacy && sys_shader_exists(shader) == 1;
+  double fade = num(t, col::fade_surf, row);
+  bool outgoing = surface_ok(fade);
+  // The composite is left as it is when the row may be drawn straight onto the stage;
+  // whether it is, is known once its deformation has run.
+  bool plain = !usable && want.shader == -1 && plain_blending();
+  bool may_go_direct = surf >= 0 && count == 0 && plain && !outgoing && fr.left >= 0 && fr.top >= 0 &&
+                       fr.left + fr.part_w <= gfx::surface_get_width(surf) &&
+                       fr.top + fr.part_h <= gfx::surface_get_height(surf) &&
+                       fr.sprite_w == gfx::surface_get_width(surf) && fr.sprite_h == gfx::surface_get_height(surf);
+  auto bring_up_to_date = [&] {
+    if (surf < 0) return;
+    if (count > 0)
+      make_attached_composite(s, surf, attachments, body, fr, face, highlighted, shade, pass);
+    else if (!composite_current(surf, want))
+      make_composite(surf, want);
+  };
+  if (!may_go_direct) bring_up_to_date();
 
   RowAnimation anim = row_animation(t, row);
-  int shader = static_cast<int>(num(t, col::shader, row));
-  bool usable = false;
   if (!pass.legacy) {
     sys_deform_perform(t, row);
     sys_shader_perform(t, row);
-    usable = sys_shader_exists(shader) == 1;
     double k = 6 * s.time_frame;
     double flag = num(t, ch::speaker_flag, row);
     if (pass.highlight == 1 && flag == 0) {
@@ -339,20 +414,29 @@ void draw_char_row(ScriptState& s, Handle t, int row, const LayerPlacement& laye
   Placed placed = place_in_perspective(layer, pose);
   write_drawn(t, row, fr, placed);
   double fade_alpha = num(t, col::fade_alpha, row);
+  bool deformed = !pass.legacy && num(t, col::def_script, row) != -1;
   DrawState d{t,
               row,
               placed,
               row_colours(t, row),
               fr.alpha * anim.alpha * fade_alpha,
               anim.alpha * std::min(1 - fade_alpha, fr.alpha),
-              !pass.legacy && num(t, col::def_script, row) != -1,
+              deformed,
               usable,
-              shader};
-  if (surf >= 0) {
+              shader,
+              plain && !deformed};
+  if (may_go_direct && !deformed && d.alpha_in >= 1) {
+    auto it = composites().find(surf);
+    if (it == composites().end() || !it->second.made || !composite_current(surf, want)) {
+      want.made = false;
+      remember(surf, want);
+    }
+    draw_direct(d, fr, want);
+  } else if (surf >= 0) {
+    if (may_go_direct) bring_up_to_date();
     Image current{false, surf, 0, fr.left, fr.top, fr.part_w, fr.part_h};
-    double fade = num(t, col::fade_surf, row);
-    Image outgoing{false, static_cast<int>(fade), 0, 0, 0, 0, 0};
-    draw_row_images(d, current, surface_ok(fade) ? &outgoing : nullptr);
+    Image old{false, static_cast<int>(fade), 0, 0, 0, 0, 0};
+    draw_row_images(d, current, outgoing ? &old : nullptr);
   }
   if (usable) gfx::shader_reset();
 }
@@ -387,6 +471,15 @@ void draw_pass(const Pass& pass, Rows rows) {
 }
 
 }  // namespace
+
+void char_composite_refresh(int surf) {
+  auto it = composites().find(surf);
+  if (it == composites().end() || it->second.made || !gfx::surface_exists(surf)) return;
+  bool filter = gfx::draw_get_texture_filter();
+  gfx::draw_set_texture_filter(it->second.filter);
+  make_composite(surf, it->second);
+  gfx::draw_set_texture_filter(filter);
+}
 
 void sys_layer_draw_char(double highlight) {
   draw_pass({false, highlight, true}, Rows::all);

@@ -6,7 +6,9 @@
 // the composite on the row's surface (attachments with z above 0 behind the body and face,
 // the others in front, then the shade overlay), places it on the character plane of the
 // perspective and draws it with its transition, animation, deformation, shader and replace
-// cross-fade. highlight 1 shades characters that are not the current speaker; any other
+// cross-fade. A row that would show its composite whole, once and opaque (no attachments,
+// deformation, shader, fade or cross-fade, plain blending) is drawn body and face straight
+// onto the stage instead, which looks the same. highlight 1 shades characters that are not the current speaker; any other
 // value lets every shade fall back to 0.
 //
 // sys_layer_draw_char_top runs the same row procedure again, above the textboxes, for the
@@ -22,6 +24,10 @@ void sys_layer_draw_char_legacy();
 void sys_layer_draw_char_yedek(double highlight = 1);
 void sys_layer_draw_emote();
 void sys_layer_draw_emote_legacy();
+
+// A row drawn straight onto the stage leaves its composite surface as it was; this draws
+// into it what the row showed last, for a replace to keep as the outgoing look.
+void char_composite_refresh(int surface);
 
 // The shade overlay's alpha at full shade.
 inline constexpr double char_shade_alpha = 0.66;
