@@ -462,10 +462,31 @@ TEST_F(SceneReplace, ADrawnSceneKeepsItsImageForTheFade) {
   // A plain scene is drawn from its sprite: no copy of it is made.
   EXPECT_FALSE(gfx::surface_exists(static_cast<int>(at("a", col::surf))));
   run(1);
+  // The picture shown is kept as its sprite, with no copy either.
+  EXPECT_EQ(at("a", col::scene::fade_sprite), spr);
+  EXPECT_EQ(at("a", col::fade_surf), -1);
+  run(31);
+  EXPECT_EQ(event(), 2);
+  EXPECT_EQ(at("a", col::scene::fade_sprite), -1);
+}
+
+TEST_F(SceneReplace, ATiledSceneBakesThePictureSetAsideWhenItNeedsASurface) {
+  namespace gfx = platform::gfx;
+  obj().drawing = true;
+  obj().story = [&] {
+    if (orvik_event()) make("a", 0);
+    if (orvik_event()) {
+      platform::grid_set(state().ds_scene, col::scene::tiled, 0, 1);
+      orvik_scene_replace("a", spr2, 0.51);
+    }
+    if (orvik_event()) stage_test::hold();
+  };
+  run(2);
   int fade = static_cast<int>(at("a", col::fade_surf));
   ASSERT_TRUE(gfx::surface_exists(fade));
   EXPECT_EQ(gfx::surface_get_width(fade), 100);
   EXPECT_EQ(gfx::surface_get_height(fade), 50);
+  EXPECT_EQ(at("a", col::scene::fade_sprite), -1);
   run(31);
   EXPECT_EQ(event(), 2);
   EXPECT_EQ(at("a", col::fade_surf), -1);
@@ -533,11 +554,8 @@ TEST_F(SceneReplace, AJumpKeepsThePictureShownBeforeIt) {
   };
   run(3);
   ASSERT_TRUE(jumped);
-  int fade = static_cast<int>(at("a", col::fade_surf));
-  ASSERT_TRUE(gfx::surface_exists(fade));
-  // The image baked before the jump is the first sprite's, 40 x 80.
-  EXPECT_EQ(gfx::surface_get_width(fade), 40);
-  EXPECT_EQ(gfx::surface_get_height(fade), 80);
+  // The picture set aside is the one shown before the jump.
+  EXPECT_EQ(at("a", col::scene::fade_sprite), spr2);
   EXPECT_EQ(at("a", col::sprite), spr3);
   EXPECT_LT(at("a", col::fade_alpha), 0.1);
 }

@@ -135,6 +135,10 @@ inline constexpr int tiled = 119;
 // 1 while the row's image has been shown straight from its sprite, without a baked copy;
 // a replace then sets the image aside from the sprite.
 inline constexpr int shown = 120;
+// A picture set aside that way stays a reference to its sprite (-1 for none) and frame,
+// baked into the fade surface only where a tiled or deformed draw needs a surface.
+inline constexpr int fade_sprite = 121;
+inline constexpr int fade_frame = 122;
 }  // namespace scene
 
 // ---- characters ----

@@ -41,10 +41,13 @@ int create_row(EntityAction& a, const Value& id, int sprite, double x, double y,
   grid_set(t, col::z, row, z);
   grid_set(t, col::scene::tiled, row, repeat);
   grid_set(t, col::scene::foreground, row, foreground);
+  grid_set(t, col::scene::fade_sprite, row, -1);
   return row;
 }
 
-// The outgoing image moves into the fade surface (made, or resized to the row's size).
+// The outgoing image moves aside for the cross-fade: a baked one into the fade surface
+// (made, or resized to the row's size), one shown whole from its sprite as a reference to
+// the sprite's frame.
 void set_aside(Handle t, int row) {
   int surf = to_index(num(t, col::surf, row));
   bool baked = surf >= 0 && gfx::surface_exists(surf);
@@ -53,6 +56,16 @@ void set_aside(Handle t, int row) {
   if (!baked && !shown) return;  // never drawn: nothing to fade out from
   int w = std::max(1, to_index(num(t, col::width, row)));
   int h = std::max(1, to_index(num(t, col::height, row)));
+  RowFrame f = row_frame_peek(t, row);
+  if (!baked && f.left == 0 && f.top == 0 && f.part_w == f.sprite_w && f.part_h == f.sprite_h &&
+      w == f.sprite_w && h == f.sprite_h) {
+    entity_free_surface_cell(t, col::fade_surf, row);
+    grid_set(t, col::scene::fade_sprite, row, f.sprite);
+    grid_set(t, col::scene::fade_frame, row, f.frame);
+    entity_free_surface_cell(t, col::surf, row);
+    return;
+  }
+  grid_set(t, col::scene::fade_sprite, row, -1);
   int fade = to_index(num(t, col::fade_surf, row));
   if (fade >= 0 && gfx::surface_exists(fade)) {
     if (gfx::surface_get_width(fade) != w || gfx::surface_get_height(fade) != h)
@@ -66,7 +79,7 @@ void set_aside(Handle t, int row) {
     gfx::surface_copy(fade, 0, 0, surf);
   } else if (fade >= 0 && gfx::surface_set_target(fade)) {
     gfx::draw_clear_alpha(gfx::c_black, 0);
-    draw_scene_image(row_frame_peek(t, row));
+    draw_scene_image(f);
     gfx::surface_reset_target();
   }
   entity_free_surface_cell(t, col::surf, row);
@@ -75,7 +88,9 @@ void set_aside(Handle t, int row) {
 // While a jump runs the fade image stays, so a replace in the target event still fades out
 // from the picture shown before the jump.
 void let_go(Handle t, int row) {
-  if (sys_event_skip() != 1) entity_free_surface_cell(t, col::fade_surf, row);
+  if (sys_event_skip() == 1) return;
+  entity_free_surface_cell(t, col::fade_surf, row);
+  grid_set(t, col::scene::fade_sprite, row, -1);
 }
 
 void replace(const Value& id, const SpriteReplace& r) {

@@ -104,6 +104,23 @@ void draw_region(int surface, double left, double top, double width, double heig
                             c.c2, c.c3, c.c4, alpha);
 }
 
+// A picture set aside from its sprite, baked into the fade surface for a draw that needs
+// one; from then on the row keeps the surface.
+int bake_fade(Handle t, int row, int sprite, double frame) {
+  grid_set(t, col::scene::fade_sprite, row, -1);
+  RowFrame f;
+  f.sprite = sprite;
+  f.sprite_w = f.part_w = gfx::sprite_get_width(sprite);
+  f.sprite_h = f.part_h = gfx::sprite_get_height(sprite);
+  f.frame = frame;
+  int fade = ensure_surface(t, row, col::fade_surf, std::max(1, f.sprite_w), std::max(1, f.sprite_h));
+  if (fade < 0 || !gfx::surface_set_target(fade)) return -1;
+  gfx::draw_clear_alpha(gfx::c_black, 0);
+  draw_scene_image(f);
+  gfx::surface_reset_target();
+  return fade;
+}
+
 struct LayerFlags {
   bool legacy;
   double foreground;
@@ -145,7 +162,29 @@ void draw_scene_row(Handle t, int row, const LayerPlacement& layer, const LayerF
   double alpha_out = anim.alpha * std::min(1 - fade_alpha, fr.alpha);
   int surf = to_index(num(t, col::surf, row));
   int fade = to_index(num(t, col::fade_surf, row));
-  bool fade_exists = fade >= 0 && gfx::surface_exists(fade);
+  double fade_sprite = num(t, col::scene::fade_sprite, row);
+  bool fade_from_sprite = fade_sprite >= 0 && gfx::sprite_exists(static_cast<int>(fade_sprite));
+  if (fade_from_sprite && (tiled || deformed)) {
+    fade = bake_fade(t, row, static_cast<int>(fade_sprite), num(t, col::scene::fade_frame, row));
+    fade_from_sprite = false;
+  }
+  bool fade_exists = fade_from_sprite || (fade >= 0 && gfx::surface_exists(fade));
+  // The picture set aside, over the whole image's corner.
+  auto draw_fade_flat = [&] {
+    if (fade_from_sprite) {
+      int sprite = static_cast<int>(fade_sprite);
+      bool repeat = gfx::draw_get_texture_repeat();
+      gfx::draw_set_texture_repeat(false);
+      gfx::draw_sprite_general(sprite, num(t, col::scene::fade_frame, row), 0, 0, gfx::sprite_get_width(sprite),
+                               gfx::sprite_get_height(sprite), placed.corner.x, placed.corner.y, placed.xscale,
+                               placed.yscale, placed.rot, colours.c1, colours.c2, colours.c3, colours.c4,
+                               alpha_out);
+      gfx::draw_set_texture_repeat(repeat);
+    } else if (fade_exists) {
+      draw_region(fade, 0, 0, gfx::surface_get_width(fade), gfx::surface_get_height(fade), placed.corner, placed,
+                  colours, alpha_out);
+    }
+  };
   Vec2 view = layer.view;
   bool big_enough = std::abs(fr.part_w * placed.xscale) > 4 && std::abs(fr.part_h * placed.yscale) > 4;
 
@@ -155,9 +194,7 @@ void draw_scene_row(Handle t, int row, const LayerPlacement& layer, const LayerF
       gfx::draw_sprite_general(sprite, fr.frame, fr.left, fr.top, fr.part_w, fr.part_h, placed.drawn.x,
                                placed.drawn.y, placed.xscale, placed.yscale, placed.rot, colours.c1,
                                colours.c2, colours.c3, colours.c4, alpha_in);
-      if (fade_exists)
-        draw_region(fade, 0, 0, gfx::surface_get_width(fade), gfx::surface_get_height(fade), placed.corner,
-                    placed, colours, alpha_out);
+      draw_fade_flat();
     } else if (big_enough) {
       // The platform places a repetition by the sprite's origin; its top-left goes on E.
       gfx::draw_sprite_tiled_ext(sprite, fr.frame,
@@ -187,9 +224,7 @@ void draw_scene_row(Handle t, int row, const LayerPlacement& layer, const LayerF
                                placed.drawn.y, placed.xscale, placed.yscale, placed.rot, colours.c1, colours.c2,
                                colours.c3, colours.c4, alpha_in);
       gfx::draw_set_texture_repeat(true);
-      if (fade_exists)
-        draw_region(fade, 0, 0, gfx::surface_get_width(fade), gfx::surface_get_height(fade), placed.corner,
-                    placed, colours, alpha_out);
+      draw_fade_flat();
     } else if (level == 0) {
       if (region.drawable) {
         draw_region(surf, region.left, region.top, region.width, region.height, region.corner, placed,
