@@ -259,8 +259,9 @@ TEST_F(GfxSpritesRender, PagesAreSizedToWhatTheyHold) {
   EXPECT_PIXEL(s, 4, 4, 0, 0, 255, 255);
 }
 
-// Full-size images that a story has moved on from give their textures back when another is
-// loaded, and come back intact when drawn again; one drawn lately stays.
+// Full-size images that a story has moved on from give their textures back (after a while,
+// with or without another one loaded), and come back intact when drawn again; one drawn
+// lately stays.
 TEST_F(GfxSpritesRender, IdleLargeSpritesGiveTheirTextureBackAndComeBackWhenDrawn) {
   int s = canvas(4, 4);
   auto draw = [&](int sprite) {
@@ -276,9 +277,11 @@ TEST_F(GfxSpritesRender, IdleLargeSpritesGiveTheirTextureBackAndComeBackWhenDraw
   };
   draw(11);
   const int pages = sprite_texture_page_count();
-  frames(400);
-  draw(14);  // loading it gives back the idle 11, whose page slot it takes
+  frames(100);
+  EXPECT_TRUE(sprite_is_loaded(11));
+  frames(300);
   EXPECT_FALSE(sprite_is_loaded(11));
+  draw(14);  // takes the page slot 11 gave back
   EXPECT_EQ(sprite_texture_page_count(), pages);
   EXPECT_PIXEL(s, 2, 2, 0, 0, 255, 255);
   draw(11);  // read again; 14 was drawn just now and stays

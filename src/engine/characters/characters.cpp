@@ -427,10 +427,16 @@ void draw_char_row(ScriptState& s, Handle t, int row, const LayerPlacement& laye
               plain && !deformed};
   if (may_go_direct && !deformed && d.alpha_in >= 1) {
     auto it = composites().find(surf);
-    if (it == composites().end() || !it->second.made || !composite_current(surf, want)) {
-      want.made = false;
-      remember(surf, want);
+    if (it != composites().end() && it->second.made) {
+      // Not needed while the row is drawn straight: its pixels go (a replace makes them
+      // again), and the handle's successor has no storage until it is drawn into.
+      composites().erase(it);
+      gfx::surface_free(surf);
+      surf = gfx::surface_create(std::max(1, fr.sprite_w), std::max(1, fr.sprite_h));
+      grid_set(t, col::surf, row, surf);
     }
+    want.made = false;
+    if (surf >= 0) remember(surf, want);
     draw_direct(d, fr, want);
   } else if (surf >= 0) {
     if (may_go_direct) bring_up_to_date();

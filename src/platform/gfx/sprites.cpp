@@ -88,8 +88,8 @@ int next_added = first_added_index;
 std::uint64_t frame_clock = 1;
 
 // A large sprite from a file that has not been drawn for this many frames gives its texture
-// back when another large one is loaded, and is read again when next drawn: a story that
-// moves through many full-size backgrounds keeps only those it shows.
+// back (when another large one is loaded, and every so many frames), and is read again when
+// next drawn: a story that moves through many full-size backgrounds keeps only those it shows.
 constexpr std::uint64_t idle_frames = 300;
 // Background decodes at once, and the frames their pixels wait to be drawn before they are
 // let go: a room's first images, without holding a chapter's worth.
@@ -388,6 +388,8 @@ void free_repeat_copies(Sprite& s) {
 
 void sprites_frame_begin() {
   ++frame_clock;
+  // Once a second too, so a picture left behind does not wait for the next one to go.
+  if (frame_clock % 60 == 0) release_idle_large(-1);
   // Forgets decodes that were used, and lets go of those not drawn for a long time.
   std::erase_if(prefetching, [](int index) {
     Sprite* s = find(index);
