@@ -481,9 +481,15 @@ void draw_pass(const Pass& pass, Rows rows) {
 void char_composite_refresh(int surf) {
   auto it = composites().find(surf);
   if (it == composites().end() || it->second.made || !gfx::surface_exists(surf)) return;
-  bool filter = gfx::draw_get_texture_filter();
+  // Drawn as the layer would have: straight rows have plain blending.
+  bool filter = gfx::draw_get_texture_filter(), blend_on = gfx::draw_get_blend_enable();
+  gfx::BlendState blend = gfx::draw_get_blend_mode();
   gfx::draw_set_texture_filter(it->second.filter);
+  gfx::draw_set_blend_enable(true);
+  gfx::draw_set_blend_state(it->second.blend);
   make_composite(surf, it->second);
+  gfx::draw_set_blend_state(blend);
+  gfx::draw_set_blend_enable(blend_on);
   gfx::draw_set_texture_filter(filter);
 }
 
