@@ -219,6 +219,23 @@ TEST_F(CharRender, DrawnStraightOrThroughItsCompositeACharacterLooksTheSame) {
   gfx::draw_set_texture_filter(false);
 }
 
+// Fading, a character goes through its composite; once opaque it is drawn straight and the
+// composite's pixels are given back, to be made again by a replace that needs them.
+TEST_F(CharRender, ACharacterDrawnStraightKeepsNoComposite) {
+  lit_with_faces();
+  set("a", col::alpha, 0.5);
+  run(1);
+  int fading = static_cast<int>(at("a", col::surf));
+  EXPECT_TRUE(gfx::surface_exists(fading));
+  int with_composite = gfx::surface_storage_count();
+  set("a", col::alpha, 1);
+  run(1);
+  EXPECT_FALSE(gfx::surface_exists(fading));
+  EXPECT_EQ(gfx::surface_storage_count(), with_composite - 1);
+  expect_near(pixel(2, 2), 255, 0, 0);
+  expect_near(pixel(8, 8), 0, 255, 0);
+}
+
 TEST_F(CharRender, AReplaceHalfWayShowsBothLooks) {
   int big_red = solid_sprite(200, 200, 0x0000FF), big_blue = solid_sprite(200, 200, 0xFF0000);
   obj().story = [&] {
