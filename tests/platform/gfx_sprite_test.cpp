@@ -188,6 +188,57 @@ TEST_F(GfxSpritesRender, PrefetchedImagesDrawAsTheyWouldWithout) {
   EXPECT_FALSE(sprite_is_loaded(11));
 }
 
+// Where each frame has pixels is found alongside a background decode: frame by frame the
+// same as a decode at the first draw finds, for an opaque, a trimmed and a faint frame.
+TEST_F(GfxSpritesRender, PrefetchedFramesFindTheirContentAsADrawWould) {
+  const int w = 8, h = 6;
+  std::vector<std::uint8_t> strip(static_cast<std::size_t>(w * 3 * h * 4), 0);
+  auto set = [&](int frame, int x, int y, std::uint8_t alpha) {
+    std::uint8_t* d = &strip[static_cast<std::size_t>((y * w * 3 + frame * w + x) * 4)];
+    d[0] = d[1] = 200;
+    d[3] = alpha;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) set(0, x, y, 255);
+  for (int y = 1; y <= 3; ++y)
+    for (int x = 5; x <= 6; ++x) set(1, x, y, 255);
+  set(2, 0, 5, 128);
+  stbi_write_png((dir / "sprites" / "spr_face.png").string().c_str(), w * 3, h, 4, strip.data(), w * 3 * 4);
+  auto contents = [&](bool prefetched) {
+    platform::log_set_quiet(true);
+    EXPECT_TRUE(sprites_load_list((dir / "sprites.tsv").string()));
+    platform::log_set_quiet(false);
+    if (prefetched) {
+      sprite_prefetch(14);  // another decode under way while the first one is waited for
+      sprite_prefetch(3);
+    }
+    std::vector<Content> c;
+    for (int f = 0; f < 3; ++f) c.push_back(sprite_get_texture(3, f).content);
+    return c;
+  };
+  std::vector<Content> at_draw = contents(false), ahead = contents(true);
+  const struct {
+    bool opaque;
+    int left, top, right, bottom;
+  } expected[] = {{true, 0, 0, 8, 6}, {false, 5, 1, 7, 4}, {false, 0, 5, 1, 6}};
+  for (int f = 0; f < 3; ++f) {
+    for (const Content& c : {at_draw[static_cast<std::size_t>(f)], ahead[static_cast<std::size_t>(f)]}) {
+      EXPECT_TRUE(c.known) << "frame " << f;
+      EXPECT_EQ(c.opaque, expected[f].opaque) << "frame " << f;
+      EXPECT_EQ(c.left, expected[f].left) << "frame " << f;
+      EXPECT_EQ(c.top, expected[f].top) << "frame " << f;
+      EXPECT_EQ(c.right, expected[f].right) << "frame " << f;
+      EXPECT_EQ(c.bottom, expected[f].bottom) << "frame " << f;
+    }
+  }
+  // The other image decoded ahead draws as it would have.
+  int s = canvas(4, 4);
+  surface_set_target(s);
+  draw_sprite(14, 0, 0, 0);
+  surface_reset_target();
+  EXPECT_PIXEL(s, 2, 2, 0, 0, 255, 255);
+}
+
 TEST_F(GfxSpritesRender, MissingImageShowsACheckerAndLogsOnce) {
   sprite_prefetch(9);  // decoded ahead or not, the same one message
   int s = canvas(32, 16);

@@ -5,6 +5,7 @@
 #include <stb/stb_rect_pack.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -48,11 +49,13 @@ struct Frame {
   Content content;
 };
 
-// An image file decoded to RGBA, or why it could not be.
+// An image file decoded to RGBA, or why it could not be; with where each frame has pixels,
+// when that was found alongside the decoding.
 struct Decoded {
   std::unique_ptr<std::uint8_t, void (*)(void*)> data{nullptr, stbi_image_free};
   int w = 0, h = 0;
   std::string failure;
+  std::vector<Content> content;  // one per frame, or empty
 };
 
 Decoded decode_file(const std::string& file) {
@@ -212,11 +215,28 @@ Content content_of(const std::uint8_t* strip, int strip_w, int cx, int cw, int c
   return c;
 }
 
-// Puts the frames of a strip (frames cells of cw x ch) on texture pages.
-void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch) {
+// Decodes an image in the background and finds, still there, where each of its frames has
+// pixels: the main thread that packs it is then left with the upload.
+Decoded decode_and_scan(const std::string& file, int frames, int width, int height) {
+  Decoded d = decode_file(file);
+  if (!d.data || d.w != width * frames || d.h != height) return d;  // packed another way
+  d.content.reserve(static_cast<std::size_t>(frames));
+  for (int f = 0; f < frames; ++f)
+    d.content.push_back(content_of(d.data.get(), d.w, f * width, width, height, width, height));
+  return d;
+}
+
+// Puts the frames of a strip (frames cells of cw x ch) on texture pages; `known` holds each
+// frame's content when it was found before, or is empty.
+void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch, const std::vector<Content>& known = {}) {
   flush();  // pending vertices may use a page that is about to be replaced
   int strip_w = cw * s.frames;
   s.frame.assign(static_cast<std::size_t>(s.frames), Frame{});
+  auto content = [&](int f) {
+    return known.size() == static_cast<std::size_t>(s.frames)
+               ? known[static_cast<std::size_t>(f)]
+               : content_of(strip, strip_w, f * cw, cw, ch, s.width, s.height);
+  };
   bool own = cw + 2 > own_page_limit || ch + 2 > own_page_limit;
   if (own) {
     for (int f = 0; f < s.frames; ++f) {
@@ -235,8 +255,7 @@ void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch) {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, ch, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
       upload(p->texture, 0, 0, cw, ch, strip + static_cast<std::size_t>(f) * static_cast<std::size_t>(cw) * 4,
              strip_w);
-      s.frame[static_cast<std::size_t>(f)] =
-          Frame{static_cast<int>(slot), 0, 0, cw, ch, content_of(strip, strip_w, f * cw, cw, ch, s.width, s.height)};
+      s.frame[static_cast<std::size_t>(f)] = Frame{static_cast<int>(slot), 0, 0, cw, ch, content(f)};
       if (slot < pages.size())
         pages[slot] = std::move(p);
       else
@@ -266,8 +285,8 @@ void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch) {
       rects[static_cast<std::size_t>(r.id)] = r;
       std::vector<std::uint8_t> cell = padded_cell(strip, strip_w, r.id * cw, cw, ch);
       upload(p.texture, r.x, r.y, cw + 2, ch + 2, cell.data(), 0);
-      s.frame[static_cast<std::size_t>(r.id)] = Frame{static_cast<int>(page_index), r.x + 1, r.y + 1, cw, ch,
-                                                      content_of(strip, strip_w, r.id * cw, cw, ch, s.width, s.height)};
+      s.frame[static_cast<std::size_t>(r.id)] =
+          Frame{static_cast<int>(page_index), r.x + 1, r.y + 1, cw, ch, content(r.id)};
     }
     ++page_index;
   }
@@ -313,9 +332,37 @@ void release_idle_large(int keep) {
   }
 }
 
+bool decoded_ahead(const Sprite& s) {
+  return s.decoding.valid() && s.decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void load(int index, Sprite& s);
+
+// While the image wanted is still decoding, packs the others decoded ahead as they become
+// ready: they are to be drawn soon, and their uploads fill the wait instead of following it.
+void pack_ready_while_decoding(int wanted, const Sprite& s) {
+  while (s.decoding.valid() && !decoded_ahead(s)) {
+    bool waiting = false;
+    auto ready = std::find_if(prefetching.begin(), prefetching.end(), [&](int i) {
+      const Sprite* p = find(i);
+      if (i == wanted || !p || p->loaded || !p->decoding.valid()) return false;
+      if (decoded_ahead(*p)) return true;
+      waiting = true;
+      return false;
+    });
+    if (ready != prefetching.end())
+      load(*ready, *find(*ready));
+    else if (waiting)
+      s.decoding.wait_for(std::chrono::microseconds(500));
+    else
+      return;  // nothing else to do: the wanted one is waited for
+  }
+}
+
 void load(int index, Sprite& s) {
   s.last_used = frame_clock;
   if (s.loaded || !gl()) return;
+  pack_ready_while_decoding(index, s);
   if (is_large(s.width, s.height)) release_idle_large(index);
   s.loaded = true;
   if (!s.pending.empty()) {
@@ -350,7 +397,7 @@ void load(int index, Sprite& s) {
     pack(s, px.data(), s.width, s.height);
     return;
   }
-  pack(s, data, cw, ch);
+  pack(s, data, cw, ch, d.content);
 }
 
 // Waits for a decode started ahead and drops its pixels.
@@ -605,7 +652,7 @@ void sprite_prefetch(int sprite) {
   // Reserved to its bound once, so that later prefetches allocate nothing for the list.
   detail::prefetching.reserve(detail::max_prefetching);
   try {
-    s->decoding = std::async(std::launch::async, detail::decode_file, s->file);
+    s->decoding = std::async(std::launch::async, detail::decode_and_scan, s->file, s->frames, s->width, s->height);
   } catch (const std::system_error&) {
     return;  // no thread to spare: the first draw decodes it
   }
