@@ -239,6 +239,28 @@ TEST_F(GfxSpritesRender, PrefetchedFramesFindTheirContentAsADrawWould) {
   EXPECT_PIXEL(s, 2, 2, 0, 0, 255, 255);
 }
 
+// A large image drawn right after its prefetch is usually still decoding then: it draws the
+// same in its listed size as in another one, where it is stretched.
+TEST_F(GfxSpritesRender, LargeImageDrawnWhileDecodingShowsAsWithout) {
+  for (int listed_h : {20, 40}) {
+    std::ofstream out(dir / "large.tsv");
+    out << header << "11\tspr_big\tbackground\t1100\t" << listed_h << "\t1\t0\t0\t0\tfps\t\t\t\n";
+    out.close();
+    EXPECT_TRUE(sprites_load_list((dir / "large.tsv").string()));
+    platform::log_set_quiet(true);
+    sprite_prefetch(11);
+    int s = canvas(8, 8);
+    surface_set_target(s);
+    draw_sprite(11, 0, 0, 0);
+    surface_reset_target();
+    platform::log_set_quiet(false);
+    EXPECT_EQ(platform::log_error_count(), listed_h == 20 ? 0 : 1);
+    EXPECT_PIXEL(s, 4, 4, 0, 255, 0, 255);
+    EXPECT_EQ(sprite_get_texture_page_width(11, 0), 1100);
+    platform::log_reset();
+  }
+}
+
 TEST_F(GfxSpritesRender, MissingImageShowsACheckerAndLogsOnce) {
   sprite_prefetch(9);  // decoded ahead or not, the same one message
   int s = canvas(32, 16);

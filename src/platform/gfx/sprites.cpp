@@ -12,6 +12,7 @@
 #include <future>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/asset_list.hpp"
 #include "platform/gfx/internal.hpp"
@@ -107,6 +108,9 @@ Sprite* find(int s) {
 
 bool is_large(int w, int h) {
   return w + 2 > large_limit || h + 2 > large_limit;
+}
+bool goes_on_own_page(int w, int h) {
+  return w + 2 > own_page_limit || h + 2 > own_page_limit;
 }
 
 // Copies the w x h pixels at (x, y) of one texture to (0, 0) of another.
@@ -227,8 +231,10 @@ Decoded decode_and_scan(const std::string& file, int frames, int width, int heig
 }
 
 // Puts the frames of a strip (frames cells of cw x ch) on texture pages; `known` holds each
-// frame's content when it was found before, or is empty.
-void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch, const std::vector<Content>& known = {}) {
+// frame's content when it was found before, or is empty; `made` the textures of frames on
+// pages of their own made ahead in the listed size (used where that is the size, taken).
+void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch, const std::vector<Content>& known = {},
+          std::vector<GLuint>* made = nullptr) {
   flush();  // pending vertices may use a page that is about to be replaced
   int strip_w = cw * s.frames;
   s.frame.assign(static_cast<std::size_t>(s.frames), Frame{});
@@ -237,8 +243,7 @@ void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch, const std::vecto
                ? known[static_cast<std::size_t>(f)]
                : content_of(strip, strip_w, f * cw, cw, ch, s.width, s.height);
   };
-  bool own = cw + 2 > own_page_limit || ch + 2 > own_page_limit;
-  if (own) {
+  if (goes_on_own_page(cw, ch)) {
     for (int f = 0; f < s.frames; ++f) {
       auto p = std::make_unique<Page>();
       p->own = true;
@@ -250,9 +255,14 @@ void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch, const std::vecto
         }
       p->width = cw;
       p->height = p->used_height = ch;
-      glGenTextures(1, &p->texture);
-      glBindTexture(GL_TEXTURE_2D, p->texture);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, ch, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      auto f_index = static_cast<std::size_t>(f);
+      if (made && f_index < made->size() && cw == s.width && ch == s.height) {
+        p->texture = std::exchange((*made)[f_index], 0);
+      } else {
+        glGenTextures(1, &p->texture);
+        glBindTexture(GL_TEXTURE_2D, p->texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, ch, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      }
       upload(p->texture, 0, 0, cw, ch, strip + static_cast<std::size_t>(f) * static_cast<std::size_t>(cw) * 4,
              strip_w);
       s.frame[static_cast<std::size_t>(f)] = Frame{static_cast<int>(slot), 0, 0, cw, ch, content(f)};
@@ -359,12 +369,36 @@ void pack_ready_while_decoding(int wanted, const Sprite& s) {
   }
 }
 
+// Storage for the frames of a sprite that goes on pages of its own, in its listed size, made
+// while its image is still decoding: once decoded, its pixels only have to be uploaded.
+std::vector<GLuint> own_textures_ahead(const Sprite& s) {
+  std::vector<GLuint> made;
+  if (!s.decoding.valid() || decoded_ahead(s) || !goes_on_own_page(s.width, s.height)) return made;
+  flush();
+  made.resize(static_cast<std::size_t>(s.frames));
+  glGenTextures(s.frames, made.data());
+  for (GLuint t : made) {
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.width, s.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
+  return made;
+}
+
 void load(int index, Sprite& s) {
   s.last_used = frame_clock;
   if (s.loaded || !gl()) return;
-  pack_ready_while_decoding(index, s);
   if (is_large(s.width, s.height)) release_idle_large(index);
+  std::vector<GLuint> made = own_textures_ahead(s);
+  pack_ready_while_decoding(index, s);
   s.loaded = true;
+  // An image of another size than listed, or none, leaves them unused.
+  struct Unused {
+    std::vector<GLuint>& t;
+    ~Unused() {
+      for (GLuint id : t)
+        if (id) glDeleteTextures(1, &id);
+    }
+  } unused{made};
   if (!s.pending.empty()) {
     pack(s, s.pending.data(), s.cell_w, s.cell_h);
     s.pending.clear();
@@ -397,7 +431,7 @@ void load(int index, Sprite& s) {
     pack(s, px.data(), s.width, s.height);
     return;
   }
-  pack(s, data, cw, ch, d.content);
+  pack(s, data, cw, ch, d.content, &made);
 }
 
 // Waits for a decode started ahead and drops its pixels.
@@ -638,8 +672,7 @@ int sprite_get_texture_page_width(int sprite, double frame) {
   auto* s = find(sprite);
   if (!s) return 0;
   if (!detail::gl()) {
-    bool own = s->width + 2 > detail::own_page_limit || s->height + 2 > detail::own_page_limit;
-    return own ? s->width : texture_page_size;
+    return detail::goes_on_own_page(s->width, s->height) ? s->width : texture_page_size;
   }
   return sprite_get_texture(sprite, frame).texture_width;
 }
