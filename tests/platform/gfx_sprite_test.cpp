@@ -360,6 +360,44 @@ TEST_F(GfxSpritesRender, IdleLargeSpritesGiveTheirTextureBackAndComeBackWhenDraw
   EXPECT_PIXEL(s, 2, 2, 0, 255, 0, 255);
 }
 
+// A shared page drawn whole, unblended, shows its frames on transparent black: the rows it
+// was made with and those it grew by hold nothing else.
+TEST_F(GfxSpritesRender, ASharedPageIsTransparentBesideItsFrames) {
+  auto red = gfx_test::solid_frames(40, 40, {c_red});
+  auto blue = gfx_test::solid_frames(300, 300, {c_blue});
+  int first = sprite_add_from_pixels(red.data(), 40, 40, 1, 0, 0);
+  Texture made = sprite_get_texture(first, 0);
+  int second = sprite_add_from_pixels(blue.data(), 300, 300, 1, 0, 0);
+  Texture page = sprite_get_texture(first, 0);
+  ASSERT_EQ(page.id, sprite_get_texture(second, 0).id);
+  ASSERT_GT(page.texture_height, made.texture_height);  // it grew
+  const Texture r = page, b = sprite_get_texture(second, 0);
+  page.u0 = page.v0 = 0;
+  page.u1 = page.v1 = 1;
+  page.width = page.texture_width;
+  page.height = page.texture_height;
+  page.content = {};
+  int s = canvas(page.width, page.height);
+  surface_set_target(s);
+  draw_set_blend_enable(false);
+  draw_texture_general(page, 0, 0, page.width, page.height, 0, 0, 1, 1, 0, c_white, c_white, c_white, c_white,
+                       1);
+  draw_set_blend_enable(true);
+  surface_reset_target();
+  auto at = [&](const Texture& t, double u, double v) {
+    return std::pair{static_cast<int>((t.u0 + (t.u1 - t.u0) * u) * page.width),
+                     static_cast<int>((t.v0 + (t.v1 - t.v0) * v) * page.height)};
+  };
+  auto [rx, ry] = at(r, 0.5, 0.5);
+  EXPECT_PIXEL(s, rx, ry, 255, 0, 0, 255);
+  auto [bx, by] = at(b, 0.5, 0.5);
+  EXPECT_PIXEL(s, bx, by, 0, 0, 255, 255);
+  const int beside = page.width - 8;                             // right of both frames
+  EXPECT_PIXEL(s, beside, made.texture_height / 2, 0, 0, 0, 0);  // a row it was made with
+  EXPECT_PIXEL(s, beside, page.texture_height - 4, 0, 0, 0, 0);  // a row it grew by
+  EXPECT_PIXEL(s, rx, made.texture_height + 20, 0, 0, 0, 0);     // below the small frame
+}
+
 TEST_F(GfxSpritesRender, ManySpritesFillPagesWithoutLosingEarlierOnes) {
   // Enough 200 x 200 frames to grow the shared page and open a second one.
   std::vector<int> sprites;

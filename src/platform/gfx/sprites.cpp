@@ -126,22 +126,33 @@ void copy_pixels(GLuint from, int x, int y, int w, int h, GLuint to) {
   invalidate_bindings();
 }
 
+bool can_clear_textures() {
+  return epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_clear_texture");
+}
+
 // Grows a shared page's texture to hold `needed` rows, keeping what it holds.
 void page_grow(Page& p, int needed) {
   if (needed <= p.height) return;
   int h = std::max(needed, p.height + p.height / 2);
   h = std::min((h + page_rows_step - 1) / page_rows_step * page_rows_step, texture_page_size);
-  // New rows start transparent. The zeros come from calloc, which maps large blocks fresh
-  // from the system without writing them; clearing the page as a framebuffer instead would
-  // make the uploads that follow wait for every draw queued before it.
-  std::unique_ptr<void, void (*)(void*)> zero(
-      std::calloc(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(h), 4), std::free);
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero.get());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // New rows start transparent. A texture clear writes them in place, without a buffer of
+  // zeros to read; else the zeros come from calloc, which maps large blocks fresh from the
+  // system without writing them. Clearing the page as a framebuffer instead would make the
+  // uploads that follow wait for every draw queued before it.
+  const int fresh = h - p.height;
+  if (can_clear_textures()) {
+    glClearTexSubImage(t, 0, 0, p.height, 0, p.width, fresh, 1, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  } else {
+    std::unique_ptr<void, void (*)(void*)> zero(
+        std::calloc(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(fresh), 4), std::free);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, p.height, p.width, fresh, GL_RGBA, GL_UNSIGNED_BYTE, zero.get());
+  }
   if (p.texture && p.height > 0) copy_pixels(p.texture, 0, 0, p.width, p.height, t);
   if (p.texture) glDeleteTextures(1, &p.texture);
   p.texture = t;
@@ -159,9 +170,10 @@ Page& new_shared_page() {
 
 // One frame cell from the strip, with a one-pixel border copied from its edges so that
 // filtering never reaches a neighbour on the page.
-std::vector<std::uint8_t> padded_cell(const std::uint8_t* strip, int strip_w, int cx, int cw, int ch) {
+void padded_cell(const std::uint8_t* strip, int strip_w, int cx, int cw, int ch,
+                 std::vector<std::uint8_t>& out) {
   const std::size_t pw = static_cast<std::size_t>(cw) + 2, row = static_cast<std::size_t>(cw) * 4;
-  std::vector<std::uint8_t> out(pw * (static_cast<std::size_t>(ch) + 2) * 4);
+  out.resize(pw * (static_cast<std::size_t>(ch) + 2) * 4);
   for (int y = 0; y < ch + 2; ++y) {
     const std::uint8_t* s =
         strip + (static_cast<std::size_t>(std::clamp(y - 1, 0, ch - 1)) * static_cast<std::size_t>(strip_w) +
@@ -172,7 +184,6 @@ std::vector<std::uint8_t> padded_cell(const std::uint8_t* strip, int strip_w, in
     std::copy(s, s + row, d + 4);
     std::copy(s + row - 4, s + row, d + 4 + row);
   }
-  return out;
 }
 
 void upload(GLuint texture, int x, int y, int w, int h, const std::uint8_t* px, int row_length) {
@@ -276,6 +287,7 @@ void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch, const std::vecto
   std::vector<stbrp_rect> rects(static_cast<std::size_t>(s.frames));
   for (int f = 0; f < s.frames; ++f)
     rects[static_cast<std::size_t>(f)] = stbrp_rect{f, cw + 2, ch + 2, 0, 0, 0};
+  std::vector<std::uint8_t> cell;  // one buffer for every frame: they are all of one size
   // Try the existing shared pages, then new ones, until every frame has a place.
   std::size_t page_index = 0;
   while (true) {
@@ -293,7 +305,7 @@ void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch, const std::vecto
     for (auto& r : todo) {
       if (!r.was_packed) continue;
       rects[static_cast<std::size_t>(r.id)] = r;
-      std::vector<std::uint8_t> cell = padded_cell(strip, strip_w, r.id * cw, cw, ch);
+      padded_cell(strip, strip_w, r.id * cw, cw, ch, cell);
       upload(p.texture, r.x, r.y, cw + 2, ch + 2, cell.data(), 0);
       s.frame[static_cast<std::size_t>(r.id)] =
           Frame{static_cast<int>(page_index), r.x + 1, r.y + 1, cw, ch, content(r.id)};
