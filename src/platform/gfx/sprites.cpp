@@ -16,6 +16,7 @@
 
 #include "platform/asset_list.hpp"
 #include "platform/gfx/internal.hpp"
+#include "platform/gfx/png_decode.hpp"
 #include "platform/log.hpp"
 
 namespace platform::gfx {
@@ -53,7 +54,7 @@ struct Frame {
 // An image file decoded to RGBA, or why it could not be; with where each frame has pixels,
 // when that was found alongside the decoding.
 struct Decoded {
-  std::unique_ptr<std::uint8_t, void (*)(void*)> data{nullptr, stbi_image_free};
+  std::unique_ptr<std::uint8_t, void (*)(void*)> data{nullptr, std::free};
   int w = 0, h = 0;
   std::string failure;
   std::vector<Content> content;  // one per frame, or empty
@@ -61,8 +62,14 @@ struct Decoded {
 
 Decoded decode_file(const std::string& file) {
   Decoded d;
+  if (RgbaImage plain; png_decode_plain(file, plain)) {
+    d.data = std::move(plain.pixels);
+    d.w = plain.w;
+    d.h = plain.h;
+    return d;
+  }
   int n = 0;
-  d.data.reset(stbi_load(file.c_str(), &d.w, &d.h, &n, 4));
+  d.data = {stbi_load(file.c_str(), &d.w, &d.h, &n, 4), stbi_image_free};
   if (!d.data) d.failure = stbi_failure_reason() ? stbi_failure_reason() : "unknown error";
   return d;
 }
