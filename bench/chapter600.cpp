@@ -189,13 +189,17 @@ struct Rig {
   }
   bool ok() const { return h && story; }
   int current() const { return script_state(*story)->event_current; }
-  // The first line is shown once it has typed a glyph and a frame has drawn it.
+  // The first line is shown once the story stands at it, its text row holds it and has typed
+  // a glyph, and a frame has drawn it. The row the stage makes empty at the start types
+  // too, some thirty frames before the line comes: that is not the line.
   bool first_line_shown() const {
     SelfScope scope(story);
     Value row = orvik_get_index("txt", orvik_type_text);
     const ScriptState* s = script_state(*story);
-    return row.is_number() && row.number() >= 0 &&
-           platform::grid_get(s->ds_text, col::text::char_index, static_cast<int>(row.number())).number() > 0;
+    if (!row.is_number() || row.number() < 0) return false;
+    const int r = static_cast<int>(row.number());
+    return current() >= 1 && platform::grid_get(s->ds_text, col::text::text_raw, r).text() == texts()[0] &&
+           platform::grid_get(s->ds_text, col::text::char_index, r).number() > 0;
   }
   void jump(int event) {
     SelfScope scope(story);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "demo/demo_classic.hpp"
 #include "demo/demo_mascot.hpp"
@@ -122,14 +124,27 @@ int main(int argc, char** argv) {
   }
   if (!o.save_dir.empty()) platform::set_save_dir(o.save_dir);
 
-  if (!open_device(o.headless)) {
+  // The sound output and the sound list need nothing of the window: they are made ready on
+  // a thread of their own while the window and its GL context open. A failed output device
+  // logs one line and plays silently.
+  auto start_sound = [headless = o.headless] {
+    platform::audio::device_open(headless ? platform::audio::DeviceKind::None
+                                          : platform::audio::DeviceKind::Device);
+    platform::audio::sounds_load();
+  };
+  std::thread sound_start;
+  try {
+    sound_start = std::thread(start_sound);
+  } catch (const std::system_error&) {
+    start_sound();  // no thread to spare: one after the other
+  }
+  bool drawing = open_device(o.headless);
+  if (sound_start.joinable()) sound_start.join();
+  if (!drawing) {
+    platform::audio::device_close();
     std::fprintf(stderr, "velduram: no window could be opened; to run without one: velduram --headless\n");
     return 1;
   }
-  // A failed output device logs one line and plays silently.
-  platform::audio::device_open(o.headless ? platform::audio::DeviceKind::None
-                                          : platform::audio::DeviceKind::Device);
-  platform::audio::sounds_load();
   platform::set_fixed_step(o.fixed_step);
   platform::set_frame_pacing(!o.headless);
 

@@ -188,6 +188,79 @@ TEST_F(GfxSpritesRender, PrefetchedImagesDrawAsTheyWouldWithout) {
   EXPECT_FALSE(sprite_is_loaded(11));
 }
 
+// Where each frame has pixels is found alongside a background decode: frame by frame the
+// same as a decode at the first draw finds, for an opaque, a trimmed and a faint frame.
+TEST_F(GfxSpritesRender, PrefetchedFramesFindTheirContentAsADrawWould) {
+  const int w = 8, h = 6;
+  std::vector<std::uint8_t> strip(static_cast<std::size_t>(w * 3 * h * 4), 0);
+  auto set = [&](int frame, int x, int y, std::uint8_t alpha) {
+    std::uint8_t* d = &strip[static_cast<std::size_t>((y * w * 3 + frame * w + x) * 4)];
+    d[0] = d[1] = 200;
+    d[3] = alpha;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) set(0, x, y, 255);
+  for (int y = 1; y <= 3; ++y)
+    for (int x = 5; x <= 6; ++x) set(1, x, y, 255);
+  set(2, 0, 5, 128);
+  stbi_write_png((dir / "sprites" / "spr_face.png").string().c_str(), w * 3, h, 4, strip.data(), w * 3 * 4);
+  auto contents = [&](bool prefetched) {
+    platform::log_set_quiet(true);
+    EXPECT_TRUE(sprites_load_list((dir / "sprites.tsv").string()));
+    platform::log_set_quiet(false);
+    if (prefetched) {
+      sprite_prefetch(14);  // another decode under way while the first one is waited for
+      sprite_prefetch(3);
+    }
+    std::vector<Content> c;
+    for (int f = 0; f < 3; ++f) c.push_back(sprite_get_texture(3, f).content);
+    return c;
+  };
+  std::vector<Content> at_draw = contents(false), ahead = contents(true);
+  const struct {
+    bool opaque;
+    int left, top, right, bottom;
+  } expected[] = {{true, 0, 0, 8, 6}, {false, 5, 1, 7, 4}, {false, 0, 5, 1, 6}};
+  for (int f = 0; f < 3; ++f) {
+    for (const Content& c : {at_draw[static_cast<std::size_t>(f)], ahead[static_cast<std::size_t>(f)]}) {
+      EXPECT_TRUE(c.known) << "frame " << f;
+      EXPECT_EQ(c.opaque, expected[f].opaque) << "frame " << f;
+      EXPECT_EQ(c.left, expected[f].left) << "frame " << f;
+      EXPECT_EQ(c.top, expected[f].top) << "frame " << f;
+      EXPECT_EQ(c.right, expected[f].right) << "frame " << f;
+      EXPECT_EQ(c.bottom, expected[f].bottom) << "frame " << f;
+    }
+  }
+  // The other image decoded ahead draws as it would have.
+  int s = canvas(4, 4);
+  surface_set_target(s);
+  draw_sprite(14, 0, 0, 0);
+  surface_reset_target();
+  EXPECT_PIXEL(s, 2, 2, 0, 0, 255, 255);
+}
+
+// A large image drawn right after its prefetch is usually still decoding then: it draws the
+// same in its listed size as in another one, where it is stretched.
+TEST_F(GfxSpritesRender, LargeImageDrawnWhileDecodingShowsAsWithout) {
+  for (int listed_h : {20, 40}) {
+    std::ofstream out(dir / "large.tsv");
+    out << header << "11\tspr_big\tbackground\t1100\t" << listed_h << "\t1\t0\t0\t0\tfps\t\t\t\n";
+    out.close();
+    EXPECT_TRUE(sprites_load_list((dir / "large.tsv").string()));
+    platform::log_set_quiet(true);
+    sprite_prefetch(11);
+    int s = canvas(8, 8);
+    surface_set_target(s);
+    draw_sprite(11, 0, 0, 0);
+    surface_reset_target();
+    platform::log_set_quiet(false);
+    EXPECT_EQ(platform::log_error_count(), listed_h == 20 ? 0 : 1);
+    EXPECT_PIXEL(s, 4, 4, 0, 255, 0, 255);
+    EXPECT_EQ(sprite_get_texture_page_width(11, 0), 1100);
+    platform::log_reset();
+  }
+}
+
 TEST_F(GfxSpritesRender, MissingImageShowsACheckerAndLogsOnce) {
   sprite_prefetch(9);  // decoded ahead or not, the same one message
   int s = canvas(32, 16);
@@ -288,6 +361,44 @@ TEST_F(GfxSpritesRender, IdleLargeSpritesGiveTheirTextureBackAndComeBackWhenDraw
   EXPECT_TRUE(sprite_is_loaded(11));
   EXPECT_TRUE(sprite_is_loaded(14));
   EXPECT_PIXEL(s, 2, 2, 0, 255, 0, 255);
+}
+
+// A shared page drawn whole, unblended, shows its frames on transparent black: the rows it
+// was made with and those it grew by hold nothing else.
+TEST_F(GfxSpritesRender, ASharedPageIsTransparentBesideItsFrames) {
+  auto red = gfx_test::solid_frames(40, 40, {c_red});
+  auto blue = gfx_test::solid_frames(300, 300, {c_blue});
+  int first = sprite_add_from_pixels(red.data(), 40, 40, 1, 0, 0);
+  Texture made = sprite_get_texture(first, 0);
+  int second = sprite_add_from_pixels(blue.data(), 300, 300, 1, 0, 0);
+  Texture page = sprite_get_texture(first, 0);
+  ASSERT_EQ(page.id, sprite_get_texture(second, 0).id);
+  ASSERT_GT(page.texture_height, made.texture_height);  // it grew
+  const Texture r = page, b = sprite_get_texture(second, 0);
+  page.u0 = page.v0 = 0;
+  page.u1 = page.v1 = 1;
+  page.width = page.texture_width;
+  page.height = page.texture_height;
+  page.content = {};
+  int s = canvas(page.width, page.height);
+  surface_set_target(s);
+  draw_set_blend_enable(false);
+  draw_texture_general(page, 0, 0, page.width, page.height, 0, 0, 1, 1, 0, c_white, c_white, c_white, c_white,
+                       1);
+  draw_set_blend_enable(true);
+  surface_reset_target();
+  auto at = [&](const Texture& t, double u, double v) {
+    return std::pair{static_cast<int>((t.u0 + (t.u1 - t.u0) * u) * page.width),
+                     static_cast<int>((t.v0 + (t.v1 - t.v0) * v) * page.height)};
+  };
+  auto [rx, ry] = at(r, 0.5, 0.5);
+  EXPECT_PIXEL(s, rx, ry, 255, 0, 0, 255);
+  auto [bx, by] = at(b, 0.5, 0.5);
+  EXPECT_PIXEL(s, bx, by, 0, 0, 255, 255);
+  const int beside = page.width - 8;                             // right of both frames
+  EXPECT_PIXEL(s, beside, made.texture_height / 2, 0, 0, 0, 0);  // a row it was made with
+  EXPECT_PIXEL(s, beside, page.texture_height - 4, 0, 0, 0, 0);  // a row it grew by
+  EXPECT_PIXEL(s, rx, made.texture_height + 20, 0, 0, 0, 0);     // below the small frame
 }
 
 TEST_F(GfxSpritesRender, ManySpritesFillPagesWithoutLosingEarlierOnes) {

@@ -5,15 +5,18 @@
 #include <stb/stb_rect_pack.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/asset_list.hpp"
 #include "platform/gfx/internal.hpp"
+#include "platform/gfx/png_decode.hpp"
 #include "platform/log.hpp"
 
 namespace platform::gfx {
@@ -48,17 +51,25 @@ struct Frame {
   Content content;
 };
 
-// An image file decoded to RGBA, or why it could not be.
+// An image file decoded to RGBA, or why it could not be; with where each frame has pixels,
+// when that was found alongside the decoding.
 struct Decoded {
-  std::unique_ptr<std::uint8_t, void (*)(void*)> data{nullptr, stbi_image_free};
+  std::unique_ptr<std::uint8_t, void (*)(void*)> data{nullptr, std::free};
   int w = 0, h = 0;
   std::string failure;
+  std::vector<Content> content;  // one per frame, or empty
 };
 
 Decoded decode_file(const std::string& file) {
   Decoded d;
+  if (RgbaImage plain; png_decode_plain(file, plain)) {
+    d.data = std::move(plain.pixels);
+    d.w = plain.w;
+    d.h = plain.h;
+    return d;
+  }
   int n = 0;
-  d.data.reset(stbi_load(file.c_str(), &d.w, &d.h, &n, 4));
+  d.data = {stbi_load(file.c_str(), &d.w, &d.h, &n, 4), stbi_image_free};
   if (!d.data) d.failure = stbi_failure_reason() ? stbi_failure_reason() : "unknown error";
   return d;
 }
@@ -105,6 +116,9 @@ Sprite* find(int s) {
 bool is_large(int w, int h) {
   return w + 2 > large_limit || h + 2 > large_limit;
 }
+bool goes_on_own_page(int w, int h) {
+  return w + 2 > own_page_limit || h + 2 > own_page_limit;
+}
 
 // Copies the w x h pixels at (x, y) of one texture to (0, 0) of another.
 void copy_pixels(GLuint from, int x, int y, int w, int h, GLuint to) {
@@ -119,22 +133,33 @@ void copy_pixels(GLuint from, int x, int y, int w, int h, GLuint to) {
   invalidate_bindings();
 }
 
+bool can_clear_textures() {
+  return epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_clear_texture");
+}
+
 // Grows a shared page's texture to hold `needed` rows, keeping what it holds.
 void page_grow(Page& p, int needed) {
   if (needed <= p.height) return;
   int h = std::max(needed, p.height + p.height / 2);
   h = std::min((h + page_rows_step - 1) / page_rows_step * page_rows_step, texture_page_size);
-  // New rows start transparent. The zeros come from calloc, which maps large blocks fresh
-  // from the system without writing them; clearing the page as a framebuffer instead would
-  // make the uploads that follow wait for every draw queued before it.
-  std::unique_ptr<void, void (*)(void*)> zero(
-      std::calloc(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(h), 4), std::free);
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero.get());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // New rows start transparent. A texture clear writes them in place, without a buffer of
+  // zeros to read; else the zeros come from calloc, which maps large blocks fresh from the
+  // system without writing them. Clearing the page as a framebuffer instead would make the
+  // uploads that follow wait for every draw queued before it.
+  const int fresh = h - p.height;
+  if (can_clear_textures()) {
+    glClearTexSubImage(t, 0, 0, p.height, 0, p.width, fresh, 1, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  } else {
+    std::unique_ptr<void, void (*)(void*)> zero(
+        std::calloc(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(fresh), 4), std::free);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, p.height, p.width, fresh, GL_RGBA, GL_UNSIGNED_BYTE, zero.get());
+  }
   if (p.texture && p.height > 0) copy_pixels(p.texture, 0, 0, p.width, p.height, t);
   if (p.texture) glDeleteTextures(1, &p.texture);
   p.texture = t;
@@ -152,9 +177,10 @@ Page& new_shared_page() {
 
 // One frame cell from the strip, with a one-pixel border copied from its edges so that
 // filtering never reaches a neighbour on the page.
-std::vector<std::uint8_t> padded_cell(const std::uint8_t* strip, int strip_w, int cx, int cw, int ch) {
+void padded_cell(const std::uint8_t* strip, int strip_w, int cx, int cw, int ch,
+                 std::vector<std::uint8_t>& out) {
   const std::size_t pw = static_cast<std::size_t>(cw) + 2, row = static_cast<std::size_t>(cw) * 4;
-  std::vector<std::uint8_t> out(pw * (static_cast<std::size_t>(ch) + 2) * 4);
+  out.resize(pw * (static_cast<std::size_t>(ch) + 2) * 4);
   for (int y = 0; y < ch + 2; ++y) {
     const std::uint8_t* s =
         strip + (static_cast<std::size_t>(std::clamp(y - 1, 0, ch - 1)) * static_cast<std::size_t>(strip_w) +
@@ -165,7 +191,6 @@ std::vector<std::uint8_t> padded_cell(const std::uint8_t* strip, int strip_w, in
     std::copy(s, s + row, d + 4);
     std::copy(s + row - 4, s + row, d + 4 + row);
   }
-  return out;
 }
 
 void upload(GLuint texture, int x, int y, int w, int h, const std::uint8_t* px, int row_length) {
@@ -212,13 +237,31 @@ Content content_of(const std::uint8_t* strip, int strip_w, int cx, int cw, int c
   return c;
 }
 
-// Puts the frames of a strip (frames cells of cw x ch) on texture pages.
-void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch) {
+// Decodes an image in the background and finds, still there, where each of its frames has
+// pixels: the main thread that packs it is then left with the upload.
+Decoded decode_and_scan(const std::string& file, int frames, int width, int height) {
+  Decoded d = decode_file(file);
+  if (!d.data || d.w != width * frames || d.h != height) return d;  // packed another way
+  d.content.reserve(static_cast<std::size_t>(frames));
+  for (int f = 0; f < frames; ++f)
+    d.content.push_back(content_of(d.data.get(), d.w, f * width, width, height, width, height));
+  return d;
+}
+
+// Puts the frames of a strip (frames cells of cw x ch) on texture pages; `known` holds each
+// frame's content when it was found before, or is empty; `made` the textures of frames on
+// pages of their own made ahead in the listed size (used where that is the size, taken).
+void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch, const std::vector<Content>& known = {},
+          std::vector<GLuint>* made = nullptr) {
   flush();  // pending vertices may use a page that is about to be replaced
   int strip_w = cw * s.frames;
   s.frame.assign(static_cast<std::size_t>(s.frames), Frame{});
-  bool own = cw + 2 > own_page_limit || ch + 2 > own_page_limit;
-  if (own) {
+  auto content = [&](int f) {
+    return known.size() == static_cast<std::size_t>(s.frames)
+               ? known[static_cast<std::size_t>(f)]
+               : content_of(strip, strip_w, f * cw, cw, ch, s.width, s.height);
+  };
+  if (goes_on_own_page(cw, ch)) {
     for (int f = 0; f < s.frames; ++f) {
       auto p = std::make_unique<Page>();
       p->own = true;
@@ -230,13 +273,17 @@ void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch) {
         }
       p->width = cw;
       p->height = p->used_height = ch;
-      glGenTextures(1, &p->texture);
-      glBindTexture(GL_TEXTURE_2D, p->texture);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, ch, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      auto f_index = static_cast<std::size_t>(f);
+      if (made && f_index < made->size() && cw == s.width && ch == s.height) {
+        p->texture = std::exchange((*made)[f_index], 0);
+      } else {
+        glGenTextures(1, &p->texture);
+        glBindTexture(GL_TEXTURE_2D, p->texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, ch, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      }
       upload(p->texture, 0, 0, cw, ch, strip + static_cast<std::size_t>(f) * static_cast<std::size_t>(cw) * 4,
              strip_w);
-      s.frame[static_cast<std::size_t>(f)] =
-          Frame{static_cast<int>(slot), 0, 0, cw, ch, content_of(strip, strip_w, f * cw, cw, ch, s.width, s.height)};
+      s.frame[static_cast<std::size_t>(f)] = Frame{static_cast<int>(slot), 0, 0, cw, ch, content(f)};
       if (slot < pages.size())
         pages[slot] = std::move(p);
       else
@@ -247,6 +294,7 @@ void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch) {
   std::vector<stbrp_rect> rects(static_cast<std::size_t>(s.frames));
   for (int f = 0; f < s.frames; ++f)
     rects[static_cast<std::size_t>(f)] = stbrp_rect{f, cw + 2, ch + 2, 0, 0, 0};
+  std::vector<std::uint8_t> cell;  // one buffer for every frame: they are all of one size
   // Try the existing shared pages, then new ones, until every frame has a place.
   std::size_t page_index = 0;
   while (true) {
@@ -264,10 +312,10 @@ void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch) {
     for (auto& r : todo) {
       if (!r.was_packed) continue;
       rects[static_cast<std::size_t>(r.id)] = r;
-      std::vector<std::uint8_t> cell = padded_cell(strip, strip_w, r.id * cw, cw, ch);
+      padded_cell(strip, strip_w, r.id * cw, cw, ch, cell);
       upload(p.texture, r.x, r.y, cw + 2, ch + 2, cell.data(), 0);
-      s.frame[static_cast<std::size_t>(r.id)] = Frame{static_cast<int>(page_index), r.x + 1, r.y + 1, cw, ch,
-                                                      content_of(strip, strip_w, r.id * cw, cw, ch, s.width, s.height)};
+      s.frame[static_cast<std::size_t>(r.id)] =
+          Frame{static_cast<int>(page_index), r.x + 1, r.y + 1, cw, ch, content(r.id)};
     }
     ++page_index;
   }
@@ -313,11 +361,63 @@ void release_idle_large(int keep) {
   }
 }
 
+bool decoded_ahead(const Sprite& s) {
+  return s.decoding.valid() && s.decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void load(int index, Sprite& s);
+
+// While the image wanted is still decoding, packs the others decoded ahead as they become
+// ready: they are to be drawn soon, and their uploads fill the wait instead of following it.
+void pack_ready_while_decoding(int wanted, const Sprite& s) {
+  while (s.decoding.valid() && !decoded_ahead(s)) {
+    bool waiting = false;
+    auto ready = std::find_if(prefetching.begin(), prefetching.end(), [&](int i) {
+      const Sprite* p = find(i);
+      if (i == wanted || !p || p->loaded || !p->decoding.valid()) return false;
+      if (decoded_ahead(*p)) return true;
+      waiting = true;
+      return false;
+    });
+    if (ready != prefetching.end())
+      load(*ready, *find(*ready));
+    else if (waiting)
+      s.decoding.wait_for(std::chrono::microseconds(500));
+    else
+      return;  // nothing else to do: the wanted one is waited for
+  }
+}
+
+// Storage for the frames of a sprite that goes on pages of its own, in its listed size, made
+// while its image is still decoding: once decoded, its pixels only have to be uploaded.
+std::vector<GLuint> own_textures_ahead(const Sprite& s) {
+  std::vector<GLuint> made;
+  if (!s.decoding.valid() || decoded_ahead(s) || !goes_on_own_page(s.width, s.height)) return made;
+  flush();
+  made.resize(static_cast<std::size_t>(s.frames));
+  glGenTextures(s.frames, made.data());
+  for (GLuint t : made) {
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.width, s.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
+  return made;
+}
+
 void load(int index, Sprite& s) {
   s.last_used = frame_clock;
   if (s.loaded || !gl()) return;
   if (is_large(s.width, s.height)) release_idle_large(index);
+  std::vector<GLuint> made = own_textures_ahead(s);
+  pack_ready_while_decoding(index, s);
   s.loaded = true;
+  // An image of another size than listed, or none, leaves them unused.
+  struct Unused {
+    std::vector<GLuint>& t;
+    ~Unused() {
+      for (GLuint id : t)
+        if (id) glDeleteTextures(1, &id);
+    }
+  } unused{made};
   if (!s.pending.empty()) {
     pack(s, s.pending.data(), s.cell_w, s.cell_h);
     s.pending.clear();
@@ -350,7 +450,7 @@ void load(int index, Sprite& s) {
     pack(s, px.data(), s.width, s.height);
     return;
   }
-  pack(s, data, cw, ch);
+  pack(s, data, cw, ch, d.content, &made);
 }
 
 // Waits for a decode started ahead and drops its pixels.
@@ -593,8 +693,7 @@ int sprite_get_texture_page_width(int sprite, double frame) {
   auto* s = find(sprite);
   if (!s) return 0;
   if (!detail::gl()) {
-    bool own = s->width + 2 > detail::own_page_limit || s->height + 2 > detail::own_page_limit;
-    return own ? s->width : texture_page_size;
+    return detail::goes_on_own_page(s->width, s->height) ? s->width : texture_page_size;
   }
   return sprite_get_texture(sprite, frame).texture_width;
 }
@@ -607,7 +706,7 @@ void sprite_prefetch(int sprite) {
   // Reserved to its bound once, so that later prefetches allocate nothing for the list.
   detail::prefetching.reserve(detail::max_prefetching);
   try {
-    s->decoding = std::async(std::launch::async, detail::decode_file, s->file);
+    s->decoding = std::async(std::launch::async, detail::decode_and_scan, s->file, s->frames, s->width, s->height);
   } catch (const std::system_error&) {
     return;  // no thread to spare: the first draw decodes it
   }
