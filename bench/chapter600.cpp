@@ -1,11 +1,13 @@
 // A 600-line chapter of generated text over 5 full-size backgrounds, with the full stage of a
 // story (background, 4 characters, textbox, typing text, speaker label, continue prompt):
-// start-up to the first line shown, peak memory, the jump over 600 lines, save, load to
-// arrival, the frame of the full stage and the heap allocations of a steady frame.
+// start-up to the stage's first frame and to the first line shown, peak memory, the jump over
+// 600 lines, save, load to arrival, the frame of the full stage and the heap allocations of a
+// steady frame.
 //
-// The start-up figure is taken by running this program again as a child ("--first-line"),
-// from before its start to its report that the first line has been drawn. The table at the
-// end gathers every figure; Google Benchmark's own lines come before it.
+// The start-up figures are taken by running this program again as a child ("--first-line"),
+// from before its start to its reports that the stage's first frame and, after the stage's
+// half-second entrance (thirty frames), the first line have been drawn. The table at the end
+// gathers every figure; Google Benchmark's own lines come before it.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -231,10 +233,14 @@ struct Rig {
   }
 };
 
-// The child's side of the start-up figure: reach the first line, report peak memory.
+// The child's side of the start-up figures: report the stage's first frame (the rig draws
+// it), then reach the first line, which follows the stage's entrance, and report peak memory.
 int first_line_probe() {
   Rig rig(platform::gfx::DeviceKind::Offscreen);
   if (!rig.ok()) return 2;
+  platform::gfx::device_finish();
+  std::printf("stage\n");
+  std::fflush(stdout);
   for (int i = 0; i < 600 && !rig.first_line_shown(); ++i) {
     rig.proceed();
     rig.h->run(1);
@@ -265,18 +271,24 @@ void start_up_figure(const char* self) {
     close(out[0]);
     return;
   }
-  char buf[64] = {};
-  ssize_t n = read(out[0], buf, sizeof buf - 1);
+  std::FILE* from_child = fdopen(out[0], "r");
+  char stage[16] = {}, peak[64] = {};
+  bool staged = from_child && std::fgets(stage, sizeof stage, from_child);
+  double t_stage = now_s();
+  bool lined = staged && std::fgets(peak, sizeof peak, from_child);
   double t1 = now_s();
-  close(out[0]);
+  if (from_child)
+    std::fclose(from_child);
+  else
+    close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  if (n <= 0) {
-    table()["start to first line, offscreen"] = "failed";
-    return;
-  }
+  if (!staged) table()["start to the stage's first frame, offscreen"] = "failed";
+  if (!lined) table()["start to first line, offscreen"] = "failed";
+  if (staged) put("start to the stage's first frame, offscreen", (t_stage - t0) * 1000, "ms");
+  if (!lined) return;
   put("start to first line, offscreen", (t1 - t0) * 1000, "ms");
-  put("peak memory at first line", std::atof(buf), "MiB");
+  put("peak memory at first line", std::atof(peak), "MiB");
 }
 
 // Reading the chapter line by line by continues: what the process grows by. On `none` the

@@ -125,7 +125,8 @@ TEST_F(CharRender, ASpeakingCharacterShowsItsTalkingFaceUnlessPaused) {
 
 // A half-transparent character goes through its composite; at rest the composite is not
 // drawn again (its surface is left alone), yet anything that changes it shows in the next
-// frame: its surface drawn over by someone else, the face, the shade.
+// frame: its surface drawn over by someone else, the face. The shade is the colour the
+// composite is drawn with, so it shows without drawing the composite again.
 TEST_F(CharRender, ACompositeAtRestIsKeptAndRedrawnOnAnyChange) {
   lit_with_faces();
   set("a", col::alpha, 0.5);
@@ -145,10 +146,13 @@ TEST_F(CharRender, ACompositeAtRestIsKeptAndRedrawnOnAnyChange) {
   run(1);
   expect_near(pixel(8, 8), 0, 0, 128);
   set("a", ch::active_text, 0);
+  run(1);
+  std::uint64_t idle = gfx::surface_content_stamp(surf);
   set("a", ch::highlight, 0.5);
   set("a", ch::speaker_flag, 0);
   run(1);
   EXPECT_LT(pixel(2, 2).r, 110);
+  EXPECT_EQ(gfx::surface_content_stamp(surf), idle);
 }
 
 // An opaque character without attachments is drawn body and face straight onto the stage;

@@ -279,7 +279,7 @@ void make_composite(int surf, Composite c) {
 // That spares the composite's surface and a pass over it, the bulk of a stage's first frame.
 void draw_direct(const DrawState& d, const RowFrame& fr, const Composite& c) {
   const Placed& p = d.placed;
-  RowColours k = scaled_colours(d.colours, c.grey / 255.0);
+  const RowColours& k = d.colours;  // the shade included
   bool repeat = gfx::draw_get_texture_repeat();
   if (repeat) gfx::draw_set_texture_repeat(false);  // the face is clipped to the part, never repeated
   gfx::draw_sprite_general(c.body, c.body_index, fr.left, fr.top, fr.part_w, fr.part_h, p.drawn.x, p.drawn.y,
@@ -365,6 +365,12 @@ void draw_char_row(ScriptState& s, Handle t, int row, const LayerPlacement& laye
   // of a row with attachments, without a pass over the whole composite.
   int grey = highlighted ? static_cast<int>(std::lround(255 * (1 - char_shade_alpha * std::clamp(shade, 0.0, 1.0))))
                          : 255;
+  int shader = static_cast<int>(num(t, col::shader, row));
+  bool usable = !pass.legacy && sys_shader_exists(shader) == 1;
+  bool plain = !usable && gfx::shader_current() == -1 && plain_blending();
+  // Drawn by the built-in shader, the shade can as well be the colour the composite is drawn
+  // with: the composite then stays as it is while the shade moves.
+  bool shade_when_drawn = count == 0 && plain;
   Composite want{0,
                  body,
                  gfx::sprite_frame_index(body, fr.frame),
@@ -372,18 +378,15 @@ void draw_char_row(ScriptState& s, Handle t, int row, const LayerPlacement& laye
                  face.sprite >= 0 ? gfx::sprite_frame_index(face.sprite, face.frame) : 0,
                  face.x,
                  face.y,
-                 grey,
+                 shade_when_drawn ? 255 : grey,
                  gfx::draw_get_blend_mode(),
                  gfx::draw_get_texture_filter(),
                  gfx::shader_current(),
                  true};
-  int shader = static_cast<int>(num(t, col::shader, row));
-  bool usable = !pass.legacy && sys_shader_exists(shader) == 1;
   double fade = num(t, col::fade_surf, row);
   bool outgoing = surface_ok(fade);
   // The composite is left as it is when the row may be drawn straight onto the stage;
   // whether it is, is known once its deformation has run.
-  bool plain = !usable && want.shader == -1 && plain_blending();
   bool may_go_direct = surf >= 0 && count == 0 && plain && !outgoing && fr.left >= 0 && fr.top >= 0 &&
                        fr.left + fr.part_w <= gfx::surface_get_width(surf) &&
                        fr.top + fr.part_h <= gfx::surface_get_height(surf) &&
@@ -415,10 +418,11 @@ void draw_char_row(ScriptState& s, Handle t, int row, const LayerPlacement& laye
   write_drawn(t, row, fr, placed);
   double fade_alpha = num(t, col::fade_alpha, row);
   bool deformed = !pass.legacy && num(t, col::def_script, row) != -1;
+  RowColours colours = row_colours(t, row);
   DrawState d{t,
               row,
               placed,
-              row_colours(t, row),
+              shade_when_drawn ? scaled_colours(colours, grey / 255.0) : colours,
               fr.alpha * anim.alpha * fade_alpha,
               anim.alpha * std::min(1 - fade_alpha, fr.alpha),
               deformed,
