@@ -240,6 +240,42 @@ TEST_F(CharRender, ACharacterDrawnStraightKeepsNoComposite) {
   expect_near(pixel(8, 8), 0, 255, 0);
 }
 
+// A playing idle face changes only the face's rectangle of the composite; what it leaves
+// there must be what drawing the whole composite again gives, soft edges included.
+TEST_F(CharRender, AnIdleFacePlayingLeavesTheCompositeAWholeRedrawWould) {
+  auto soft = [](int w, int h, int x, int y) {
+    int edge = std::min({x, y, w - 1 - x, h - 1 - y});
+    return edge >= 6 ? 255u : static_cast<std::uint32_t>(edge * 40);
+  };
+  int body = painted_sprite(120, 160, [&](int x, int y) { return 0x2080E0u | soft(120, 160, x, y) << 24; });
+  const std::uint32_t tints[] = {0x30C020, 0xC03020, 0x2030C0};
+  int face = painted_sprite(
+      40, 40, [&](int x, int y) { return tints[x / 40] | soft(40, 40, x % 40, y) << 24; }, 20, 20, 3);
+  // The face reaches over the body's soft top edge and out of the composite.
+  story([&] { orvik_char_create("a", body, face, face, 400, 400, 0, 60, 15, 0, -4, 0); });
+  run(1);
+  set("a", ch::speaker_flag, -4);
+  set("a", ch::highlight, 0);
+  set("a", col::alpha, 0.6);  // through the composite
+  auto composite_after = [&](int face_frame) {
+    set("a", ch::face_frame, face_frame);
+    set("a", ch::face_time, 0);
+    run(1);
+    return gfx::surface_read_pixels(static_cast<int>(at("a", col::surf)), 0, 0, 120, 160);
+  };
+  composite_after(0);
+  for (int f : {1, 2, 0}) {
+    SCOPED_TRACE(f);
+    std::vector<std::uint8_t> played = composite_after(f);
+    gfx::surface_clear(static_cast<int>(at("a", col::surf)), 0x00FFFF, 1);  // drawn whole next
+    std::vector<std::uint8_t> whole = composite_after(f);
+    ASSERT_EQ(played.size(), whole.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < played.size(); ++i) worst = std::max(worst, std::abs(played[i] - whole[i]));
+    EXPECT_LE(worst, 1);
+  }
+}
+
 TEST_F(CharRender, AReplaceHalfWayShowsBothLooks) {
   int big_red = solid_sprite(200, 200, 0x0000FF), big_blue = solid_sprite(200, 200, 0xFF0000);
   obj().story = [&] {

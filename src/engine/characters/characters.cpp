@@ -263,15 +263,55 @@ bool composite_current(int surf, Composite& want) {
   return want.stamp != 0 && it->second == want;
 }
 
-void make_composite(int surf, Composite c) {
+// Only the face's frame differs from what the surface holds (an idle face playing): the
+// face's rectangle is all that changes.
+bool only_the_face_moved(int surf, const Composite& want) {
+  auto it = composites().find(surf);
+  if (it == composites().end() || want.face < 0 || !it->second.made || it->second.stamp != want.stamp ||
+      !plain_blending())
+    return false;
+  Composite had = it->second;
+  had.face_index = want.face_index;
+  return had == want && gfx::sprite_get_width(want.body) == gfx::surface_get_width(surf) &&
+         gfx::sprite_get_height(want.body) == gfx::surface_get_height(surf);
+}
+
+void made(int surf, Composite c) {
+  c.made = true;
+  c.stamp = gfx::surface_content_stamp(surf);
+  remember(surf, c);
+}
+
+void make_composite(int surf, const Composite& c) {
   if (!gfx::surface_set_target(surf)) return;
   gfx::draw_clear_alpha(gfx::c_black, 0);
   Face face{c.face, static_cast<double>(c.face_index), c.face_x, c.face_y};
   draw_body_and_face(c.body, c.body_index, face, gfx::make_colour_rgb(c.grey, c.grey, c.grey));
   gfx::surface_reset_target();
-  c.made = true;
-  c.stamp = gfx::surface_content_stamp(surf);
-  remember(surf, c);
+  made(surf, c);
+}
+
+// The body's pixels under the face put back as a cleared surface drawn over would hold them
+// (colour times alpha, alpha), then the new face over them: the same pixels as drawing the
+// whole composite again, for the face's share of its fill.
+void redraw_face(int surf, const Composite& c) {
+  if (!gfx::surface_set_target(surf)) return;
+  double x = c.face_x - gfx::sprite_get_xoffset(c.face), y = c.face_y - gfx::sprite_get_yoffset(c.face);
+  double x0 = std::max(0.0, x), y0 = std::max(0.0, y);
+  double x1 = std::min<double>(gfx::surface_get_width(surf), x + gfx::sprite_get_width(c.face));
+  double y1 = std::min<double>(gfx::surface_get_height(surf), y + gfx::sprite_get_height(c.face));
+  int grey = gfx::make_colour_rgb(c.grey, c.grey, c.grey);
+  if (x1 > x0 && y1 > y0) {
+    gfx::BlendState before = gfx::draw_get_blend_mode();
+    gfx::draw_set_blend_mode_ext_sep(gfx::BlendFactor::SrcAlpha, gfx::BlendFactor::Zero, gfx::BlendFactor::One,
+                                     gfx::BlendFactor::Zero);
+    gfx::draw_sprite_general(c.body, c.body_index, x0, y0, x1 - x0, y1 - y0, x0, y0, 1, 1, 0, grey, grey, grey,
+                             grey, 1);
+    gfx::draw_set_blend_state(before);
+    gfx::draw_sprite_ext(c.face, c.face_index, c.face_x, c.face_y, 1, 1, 0, grey, 1);
+  }
+  gfx::surface_reset_target();
+  made(surf, c);
 }
 
 // A row whose composite would only be drawn once, opaque, by plain blending, looks the
@@ -395,7 +435,11 @@ void draw_char_row(ScriptState& s, Handle t, int row, const LayerPlacement& laye
     if (surf < 0) return;
     if (count > 0)
       make_attached_composite(s, surf, attachments, body, fr, face, highlighted, shade, pass);
-    else if (!composite_current(surf, want))
+    else if (composite_current(surf, want))
+      return;
+    else if (only_the_face_moved(surf, want))
+      redraw_face(surf, want);
+    else
       make_composite(surf, want);
   };
   if (!may_go_direct) bring_up_to_date();
