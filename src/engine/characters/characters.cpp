@@ -267,11 +267,12 @@ bool composite_current(int surf, Composite& want) {
 // face's rectangle is all that changes.
 bool only_the_face_moved(int surf, const Composite& want) {
   auto it = composites().find(surf);
-  if (it == composites().end() || want.face < 0 || !it->second.made || it->second.stamp != want.stamp ||
-      !plain_blending())
+  if (it == composites().end() || want.face < 0 || !it->second.made ||
+      it->second.stamp != gfx::surface_content_stamp(surf) || !plain_blending())
     return false;
   Composite had = it->second;
   had.face_index = want.face_index;
+  had.stamp = want.stamp;
   return had == want && gfx::sprite_get_width(want.body) == gfx::surface_get_width(surf) &&
          gfx::sprite_get_height(want.body) == gfx::surface_get_height(surf);
 }

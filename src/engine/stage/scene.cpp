@@ -62,25 +62,13 @@ void set_aside(Handle t, int row) {
     entity_free_surface_cell(t, col::fade_surf, row);
     grid_set(t, col::scene::fade_sprite, row, f.sprite);
     grid_set(t, col::scene::fade_frame, row, f.frame);
-    entity_free_surface_cell(t, col::surf, row);
-    return;
-  }
-  grid_set(t, col::scene::fade_sprite, row, -1);
-  int fade = to_index(num(t, col::fade_surf, row));
-  if (fade >= 0 && gfx::surface_exists(fade)) {
-    if (gfx::surface_get_width(fade) != w || gfx::surface_get_height(fade) != h)
-      gfx::surface_resize(fade, w, h);
   } else {
-    if (fade > 0) gfx::surface_free(fade);  // lost
-    fade = gfx::surface_create(w, h);
-    grid_set(t, col::fade_surf, row, fade);
-  }
-  if (fade >= 0 && baked) {
-    gfx::surface_copy(fade, 0, 0, surf);
-  } else if (fade >= 0 && gfx::surface_set_target(fade)) {
-    gfx::draw_clear_alpha(gfx::c_black, 0);
-    draw_scene_image(f);
-    gfx::surface_reset_target();
+    grid_set(t, col::scene::fade_sprite, row, -1);
+    if (!baked) {
+      bake_into(t, row, col::fade_surf, f, w, h);
+    } else if (int fade = ensure_surface(t, row, col::fade_surf, w, h); fade >= 0) {
+      gfx::surface_copy(fade, 0, 0, surf);
+    }
   }
   entity_free_surface_cell(t, col::surf, row);
 }

@@ -113,12 +113,7 @@ int bake_fade(Handle t, int row, int sprite, double frame) {
   f.sprite_w = f.part_w = gfx::sprite_get_width(sprite);
   f.sprite_h = f.part_h = gfx::sprite_get_height(sprite);
   f.frame = frame;
-  int fade = ensure_surface(t, row, col::fade_surf, std::max(1, f.sprite_w), std::max(1, f.sprite_h));
-  if (fade < 0 || !gfx::surface_set_target(fade)) return -1;
-  gfx::draw_clear_alpha(gfx::c_black, 0);
-  draw_scene_image(f);
-  gfx::surface_reset_target();
-  return fade;
+  return bake_into(t, row, col::fade_surf, f, f.sprite_w, f.sprite_h);
 }
 
 struct LayerFlags {

@@ -147,6 +147,15 @@ int ensure_surface(Handle t, int row, int column, int width, int height) {
   return s;
 }
 
+int bake_into(Handle t, int row, int column, const RowFrame& f, int width, int height) {
+  int s = ensure_surface(t, row, column, width, height);
+  if (s < 0 || !gfx::surface_set_target(s)) return -1;
+  gfx::draw_clear_alpha(gfx::c_black, 0);
+  draw_scene_image(f);
+  gfx::surface_reset_target();
+  return s;
+}
+
 void draw_mesh_overlay(int source) {
   sys_deform_draw_overlay(gfx::surface_get_width(source), gfx::surface_get_height(source));
 }

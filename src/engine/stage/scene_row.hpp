@@ -33,6 +33,9 @@ void bake_scene(platform::Handle table, int row, const RowFrame& frame);
 // The image a bake holds, drawn into the current target (a sprite-sized one), replacing
 // the pixels it covers.
 void draw_scene_image(const RowFrame& frame);
+// The image drawn that way into the column's surface, made or resized to width x height
+// and cleared first; the surface, or -1 when it cannot be made or drawn into.
+int bake_into(platform::Handle table, int row, int column, const RowFrame& frame, int width, int height);
 
 struct RowAnimation {
   bool active = false;
