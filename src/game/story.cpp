@@ -265,6 +265,12 @@ void ObjMeta::alarm_event(int index) {
       // save's own chapter wins over the settings file's, which another write may have
       // changed since; a save written before it kept one goes by the settings file.
       if (orvik_file_load("save") == 1) {
+        // The room is left, and with it whatever paused it: chapter one's opening clip
+        // when the stage's entrance ended before this Step (slow frames), or the player.
+        // The load's jump would keep that pause and put it back on arrival, in a new
+        // story object that runs no pause check of its own, so the story would never type.
+        clips_stop();
+        ov_pause = 0;
         if (ov_save_chapter >= chapter_first && ov_save_chapter <= chapter_last &&
             ov_save_chapter == std::floor(ov_save_chapter))
           debugChapter = ov_save_chapter;

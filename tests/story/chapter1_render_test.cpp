@@ -8,7 +8,7 @@
 #include "engine/core/script_state.hpp"
 #include "engine/core/sequencer.hpp"
 #include "engine/text/text_settings.hpp"
-#include "game/chapters.hpp"
+#include "story/chapters.hpp"
 #include "game/menu.hpp"
 #include "game/settings.hpp"
 #include "game/story.hpp"
@@ -36,7 +36,7 @@ TEST(ChapterOneRender, EachLayoutAtOneOfItsEvents) {
   game::settings_defaults();
   game::register_menu_rooms();
   game::register_story_room();
-  game::register_story_chapters();
+  story::register_chapters();
   const View views[] = {{"novel", 4, 1}, {"bottom", 62, 0}, {"protagonist", 30, 1}};
   for (const View& v : views) {
     SCOPED_TRACE(v.layout);

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "chapter1_tr_expected.hpp"
-#include "game/chapters.hpp"
+#include "story/chapters.hpp"
 #include "platform/asset_list.hpp"
 #include "prose_shape.hpp"
 #include "story/prose.hpp"

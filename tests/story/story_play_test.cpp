@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/globals.hpp"
-#include "game/chapters.hpp"
+#include "story/chapters.hpp"
 #include "platform/achievements.hpp"
 #include "story_support.hpp"
 
@@ -16,7 +16,7 @@ class WholeStory : public story_test::StoryRoom {
  protected:
   void SetUp() override {
     StoryRoom::SetUp();
-    game::register_story_chapters();
+    story::register_chapters();
   }
   // The story waits for the player: held at a wait mark, or its text typed to the end.
   bool waiting() {
