@@ -327,6 +327,10 @@ void ObjMeta::continue_with_speed_up() {
   bool typing = row >= 0 && platform::grid_get(st->ds_text, col::text::char_index, row).number() <
                                 platform::grid_get(st->ds_text, col::text::char_count, row).number();
   if (typing && st->text_continue == 0 && st->text_pause == 0) set_text_speed(600);
+  // A click that releases a wait slows the text down itself: the typewriter sets the wait
+  // while drawing, and a click in the very next frame, taken in before the Step that would
+  // slow it, would leave the next paragraph typing at the speed-up's pace.
+  if (st && st->text_pause == 1 && orvik_is_paused() == 0) set_text_speed(25);
   orvik_do_continue(snd_interface);
 }
 
