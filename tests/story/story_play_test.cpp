@@ -54,6 +54,12 @@ TEST_F(WholeStory, NewGameReadsThroughAllThreeChaptersBackToTheMenu) {
     }
   }
   ASSERT_EQ(room(), game::room_menu);
+  // The menu comes up in the language read in, from its first frame on: nothing on the way
+  // changes the choice.
+  EXPECT_EQ(game::LangSelected, game::lang_english);
+  ASSERT_NE(h().find<game::OMenu>(), nullptr);
+  EXPECT_EQ(h().find<game::OMenu>()->menu[0], "Start");
+  EXPECT_NE(read_file(game::settings_file).find("language=Language: English"), std::string::npos);
   // Started at chapter one the room holds all 627 events; the later chapters open rooms of
   // their own. Read marks number the events as in the first room, and every one of the 627
   // was read: none was passed over by a fast-forward.
