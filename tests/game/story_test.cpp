@@ -14,6 +14,7 @@
 #include "platform/containers.hpp"
 #include "platform/gfx/fonts.hpp"
 #include "platform/gfx/sprites.hpp"
+#include "platform/log.hpp"
 #include "replay_property.hpp"
 #include "shell_support.hpp"
 
@@ -34,9 +35,9 @@ class Story : public Shell {
  protected:
   void SetUp() override {
     Shell::SetUp();
-    game::chapter_register(1, placeholder_chapter<1>);
-    game::chapter_register(2, placeholder_chapter<2>);
-    game::chapter_register(3, placeholder_chapter<3>);
+    game::chapter_register(1, placeholder_chapter<1>, 1);
+    game::chapter_register(2, placeholder_chapter<2>, 2);
+    game::chapter_register(3, placeholder_chapter<3>, 3);
   }
   game::ObjMeta* meta() { return h().find<game::ObjMeta>(); }
   orvik::ScriptState& state() { return *orvik::script_state(*meta()); }
@@ -138,6 +139,28 @@ TEST_F(Story, ChaptersAreRegisteredFromTheCurrentOneOn) {
   game::thisisnewgame = 0;
 }
 
+// Each chapter's read marks start after the events of the chapters before it: a chapter
+// whose count is unknown would share its marks with the next one.
+TEST_F(Story, AChapterIsRegisteredWithTheEventsItOpens) {
+  platform::log_set_quiet(true);
+  EXPECT_FALSE(game::chapter_register(1, placeholder_chapter<2>, 0)) << "no count";
+  EXPECT_FALSE(game::chapter_register(4, placeholder_chapter<2>, 2)) << "no such chapter";
+  EXPECT_EQ(game::chapter_script(1), &placeholder_chapter<1>) << "a refused registration changes nothing";
+  EXPECT_EQ(game::chapter_read_offset(2), 1);
+  EXPECT_EQ(game::chapter_read_offset(3), 1 + 2);
+
+  // A wrong count is found when the story first passes the chapter, and the count it found
+  // numbers the next chapters' marks.
+  ASSERT_TRUE(game::chapter_register(1, placeholder_chapter<2>, 7));
+  ASSERT_TRUE(start(game::room_story));
+  run(1);
+  platform::log_set_quiet(false);
+  EXPECT_EQ(game::chapter_read_offset(2), 2);
+  EXPECT_EQ(game::chapter_read_offset(3), 2 + 2);
+  EXPECT_TRUE(game::chapter_register(3, nullptr, 0)) << "removal needs no count";
+  EXPECT_EQ(game::chapter_script(3), nullptr);
+}
+
 TEST_F(Story, TheNewGameFlagHoldsChapterOneUntilItIsCleared) {
   game::thisisnewgame = 1;
   game::debugChapter = 3;
@@ -229,7 +252,7 @@ TEST_F(Story, ClickSpeedsUpTypingAndTheWaitMarkSlowsItAgain) {
       orvik::orvik_text_replace(
           "txt", "", "A long first part of the line.[pause=-1] And its long second part.", -1, -1, 0);
     }
-  });
+  }, 1);
   ASSERT_TRUE(start(game::room_story));
   ASSERT_TRUE(run_to_event(2));
   run(2);
@@ -256,7 +279,7 @@ TEST_F(Story, TheClickThatPicksAnOptionDoesNotSpeedUpTheNextLine) {
       orvik::orvik_text_replace("txt", "", "A long line after the choice, typed at the reading speed.", -1,
                                 -1, 0);
     }
-  });
+  }, 3);
   ASSERT_TRUE(start(game::room_story));
   ASSERT_TRUE(run_to_event(2));
   for (int i = 0; i < 300 && state().event_current == 2; ++i) gui_click(400, 400);  // the first line

@@ -247,7 +247,7 @@ class ChapterTwo : public story_test::StoryRoom {
  protected:
   void SetUp() override {
     StoryRoom::SetUp();
-    game::chapter_register(1, nullptr);
+    game::chapter_register(1, nullptr, 0);
     game::chapter_register(2, story::scr_book_2, story::chapter_events[2]);
     game::chapter_register(3, chapter_three_stand_in, 1);
   }

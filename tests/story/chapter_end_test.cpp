@@ -34,7 +34,7 @@ class ChapterEnd : public story_test::StoryRoom {
     StoryRoom::SetUp();
     game::chapter_register(1, short_chapter, 4);
     game::chapter_register(2, next_chapter, 3);
-    game::chapter_register(3, nullptr);
+    game::chapter_register(3, nullptr, 0);
     game::debugChapter = 1;
   }
   bool raining() { return au::sound_is_playing(rain_sound); }
