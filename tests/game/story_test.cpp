@@ -6,6 +6,11 @@
 #include "engine/core/columns.hpp"
 #include "engine/core/globals.hpp"
 #include "engine/core/lookups.hpp"
+#include "platform/gfx/surfaces.hpp"
+#include "engine/characters/character.hpp"
+#include "engine/choices/prompt.hpp"
+#include "engine/motion/deformation.hpp"
+#include "engine/core/jumps.hpp"
 #include "engine/core/save_file.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/core/sequencer.hpp"
@@ -468,6 +473,72 @@ TEST_F(Story, HoldingFiveRunsThroughTextsAtFullSpeed) {
   run(1);
   EXPECT_EQ(txt_speed(), 600);
   h().release_key('5');
+}
+
+// A deformation stopped in a stretch that a jump passes over ends as it does in reading:
+// its row goes back to being drawn flat and gives back the mesh's source surface.
+TEST_F(Story, ADeformationStoppedDuringAJumpFreesItsSurfaceAsReadingDoes) {
+  static const char* const rows[] = {"bg", "tb", "txt", "names", "prompt", "Mother"};
+  game::chapter_register(1, [] {
+    namespace o = orvik;
+    if (o::orvik_event()) {
+      o::orvik_prompt_create("prompt", 115, -4, 32, 300, 300, 0, o::KeyScript(-4.0), 0);
+      o::orvik_char_modify_pos("Mother", 600, 240, -2, 1, 0, 0);
+      o::orvik_scene_deform_start("bg", o::def_breathe, 1, 1, 0);
+      o::orvik_textbox_deform_start("tb", o::def_breathe, 1, 1, 0);
+      o::orvik_text_deform_start("txt", o::def_breathe, 1, 1, 0);
+      o::orvik_label_deform_start("names", o::def_breathe, 1, 1, 0);
+      o::orvik_prompt_deform_start("prompt", o::def_breathe, 1, 1, 0);
+      o::orvik_char_deform_start("Mother", o::def_breathe, 1, 1, 0);
+      o::orvik_text_replace("txt", "Mother", "Deformed.", -1, -1, 0);
+    }
+    if (o::orvik_event()) {
+      for (const char* id : {"bg", "tb", "txt", "names", "prompt", "Mother"}) {
+        o::orvik_scene_deform_stop(id);
+        o::orvik_textbox_deform_stop(id);
+        o::orvik_text_deform_stop(id);
+        o::orvik_label_deform_stop(id);
+        o::orvik_prompt_deform_stop(id);
+        o::orvik_char_deform_stop(id);
+      }
+      o::orvik_text_replace("txt", "", "Stopped.", -1, -1, 0);
+    }
+    if (o::orvik_event()) o::orvik_text_replace("txt", "", "Flat again.", -1, -1, 0);
+  }, 3);
+  auto def_surfaces = [&] {
+    std::vector<double> out;
+    const orvik::ScriptState& s = state();
+    for (platform::Handle t : {s.ds_scene, s.ds_textbox, s.ds_text, s.ds_label, s.ds_prompt, s.ds_character}) {
+      for (const char* id : rows) {
+        int r = platform::grid_find_in_column(t, orvik::col::name, platform::Value(id));
+        if (r >= 0) out.push_back(platform::grid_get(t, orvik::col::def_surf, r).number());
+      }
+    }
+    return out;
+  };
+
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  run(30);  // drawn deformed
+  for (double surf : def_surfaces()) ASSERT_GE(surf, 0) << "every row draws through its mesh";
+  ASSERT_TRUE(continue_to_event(4));
+  run(120);  // the returns to flat are over
+  const std::vector<double> read = def_surfaces();
+  const int surfaces_read = platform::gfx::surface_count();
+  h().reset();
+
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  run(30);
+  {
+    orvik::SelfScope scope(meta());
+    orvik::orvik_goto(4);
+  }
+  ASSERT_TRUE(run_to_event(4));
+  run(120);
+  EXPECT_EQ(def_surfaces(), read);
+  for (double surf : read) EXPECT_EQ(surf, -1);
+  EXPECT_EQ(platform::gfx::surface_count(), surfaces_read);
 }
 
 TEST_F(Story, UserEventsPlayTheirSounds) {
