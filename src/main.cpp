@@ -10,7 +10,6 @@
 #include "demo/demo_mascot.hpp"
 #include "engine/core/config.hpp"
 #include "game/backlog_check_room.hpp"
-#include "story/chapters.hpp"
 #include "game/characters_check_room.hpp"
 #include "game/check_room.hpp"
 #include "game/choices_check_room.hpp"
@@ -25,6 +24,7 @@
 #include "platform/gfx/device.hpp"
 #include "platform/log.hpp"
 #include "platform/runtime.hpp"
+#include "story/chapters.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "game/story.hpp"
 
 #include <array>
-#include <string>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/characters/character.hpp"

@@ -6,10 +6,10 @@
 #include "engine/core/jumps.hpp"
 #include "engine/core/save_file.hpp"
 #include "engine/text/typeset.hpp"
-#include "story/chapters.hpp"
 #include "platform/achievements.hpp"
 #include "platform/audio/audio.hpp"
 #include "story/chapter_form.hpp"
+#include "story/chapters.hpp"
 #include "story_support.hpp"
 
 namespace {

@@ -2,21 +2,21 @@
 // "chapter1_<layout>.png" into the working folder for a look.
 #include <gtest/gtest.h>
 
-#include "harness_support.hpp"
 #include "engine/core/config.hpp"
 #include "engine/core/jumps.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/core/sequencer.hpp"
 #include "engine/text/text_settings.hpp"
-#include "story/chapters.hpp"
 #include "game/menu.hpp"
 #include "game/settings.hpp"
 #include "game/story.hpp"
+#include "harness_support.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/gfx/device.hpp"
 #include "platform/gfx/surfaces.hpp"
 #include "platform/harness.hpp"
 #include "platform/log.hpp"
+#include "story/chapters.hpp"
 
 namespace {
 

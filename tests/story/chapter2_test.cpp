@@ -13,11 +13,11 @@
 #include "engine/core/globals.hpp"
 #include "engine/core/jumps.hpp"
 #include "engine/text/text_actions.hpp"
-#include "story/chapters.hpp"
 #include "platform/achievements.hpp"
 #include "platform/asset_list.hpp"
 #include "prose_shape.hpp"
 #include "story/chapter_form.hpp"
+#include "story/chapters.hpp"
 #include "story/prose.hpp"
 #include "story_support.hpp"
 

@@ -79,7 +79,7 @@ TEST_F(ChapterEnd, EveryFastForwardStopsAtTheEndAndTheEndTakesEffect) {
     }
     for (int i = 0; i < 30 && meta_id() == first; ++i) run(1);
     EXPECT_NE(meta_id(), first) << "the room did not restart; at " << current() << " skip "
-                             << state().event_skip;
+                                << state().event_skip;
     EXPECT_EQ(game::debugChapter, 2);
     EXPECT_TRUE(platform::achievement_unlocked("ACH_TEST_1"));
     run(2);

@@ -25,8 +25,8 @@ struct Passage {
   const char* chapter;
   int event;
 };
-constexpr Passage passages[] = {{"chapter1", 2},  {"chapter1", 4},  {"chapter1", 6}, {"chapter1", 8},
-                                {"chapter1", 10}, {"chapter2", 7},  {"chapter2", 27}, {"chapter3", 2}};
+constexpr Passage passages[] = {{"chapter1", 2},  {"chapter1", 4}, {"chapter1", 6},  {"chapter1", 8},
+                                {"chapter1", 10}, {"chapter2", 7}, {"chapter2", 27}, {"chapter3", 2}};
 constexpr int passage_count = static_cast<int>(std::size(passages));
 
 void passages_chapter() {
@@ -77,7 +77,9 @@ class ReadingRhythm : public story_test::StoryRoom {
     step(1);
   }
 
-  int txt_row() { return platform::grid_find_in_column(state().ds_text, orvik::col::name, platform::Value("txt")); }
+  int txt_row() {
+    return platform::grid_find_in_column(state().ds_text, orvik::col::name, platform::Value("txt"));
+  }
   double txt(int column) { return platform::grid_get(state().ds_text, column, txt_row()).number(); }
   double prompt_state() {
     platform::Handle t = state().ds_prompt;
@@ -159,7 +161,8 @@ class ReadingRhythm : public story_test::StoryRoom {
           elapsed += dt;
           step(1);
         }
-        EXPECT_LE(steps_between(released, txt(tc::char_index)), allowed) << "the speed-up reached the next paragraph";
+        EXPECT_LE(steps_between(released, txt(tc::char_index)), allowed)
+            << "the speed-up reached the next paragraph";
         EXPECT_EQ(txt(tc::char_speed), 25);
         continue;
       }
@@ -183,8 +186,9 @@ TEST_F(ReadingRhythm, ClicksThroughTheChaptersProse) {
   for (const Pace& pace : paces) {
     for (bool one_frame : {true, false}) {
       for (int delay : {0, 12}) {
-        SCOPED_TRACE(::testing::Message() << pace.name << (one_frame ? ", press and release in one frame" : "")
-                                          << ", " << delay << " frames before each click at a stop");
+        SCOPED_TRACE(::testing::Message()
+                     << pace.name << (one_frame ? ", press and release in one frame" : "") << ", " << delay
+                     << " frames before each click at a stop");
         pace_ = pace.speeds;
         frame_ = 0;
         one_frame_ = one_frame;

@@ -59,10 +59,12 @@ class StoryEntry : public story_test::StoryRoom {
     h().release_key(k);
     step(1);
   }
-  // The menu's click zones, at the middle of Start's and Continue's rows.
-  void click_menu_room(double room_y) {
+  // A click on a menu zone (the middle of Start's or Continue's row), released with the press
+  // or a number of frames later.
+  void click_menu_room(double room_y, int held_frames = 0) {
     h().move_mouse_room(960, room_y);
     h().press_mouse();
+    step(held_frames);
     h().release_mouse();
     step(1);
   }
@@ -90,8 +92,8 @@ class StoryEntry : public story_test::StoryRoom {
       step(14);
     }
     ASSERT_NE(meta(), nullptr);
-    EXPECT_GT(state().event_current, shown) << "the line of event " << shown << " does not advance; paused "
-                                            << orvik::ov_pause;
+    EXPECT_GT(state().event_current, shown)
+        << "the line of event " << shown << " does not advance; paused " << orvik::ov_pause;
   }
 
   // A save of chapter one at `event`, written as the story writes it, and the settings file.
@@ -125,6 +127,9 @@ TEST_F(StoryEntry, EveryWayInReachesALineThatAdvances) {
   };
   const Way ways[] = {
       {"Continue clicked", [](StoryEntry& t) { t.click_menu_room(continue_zone_y); }, saved},
+      {"Continue held down a while",
+       [](StoryEntry& t) { t.click_menu_room(continue_zone_y, 9); },  // released in the story room
+       saved},
       {"Continue by Down and Enter",
        [](StoryEntry& t) {
          t.key(vk::down);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/globals.hpp"
-#include "story/chapters.hpp"
 #include "platform/achievements.hpp"
+#include "story/chapters.hpp"
 #include "story_support.hpp"
 
 namespace {
