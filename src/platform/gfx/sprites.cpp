@@ -123,6 +123,7 @@ bool goes_on_own_page(int w, int h) {
 // Copies the w x h pixels at (x, y) of one texture to (0, 0) of another.
 void copy_pixels(GLuint from, int x, int y, int w, int h, GLuint to) {
   GLuint fbos[2];
+  detail::gl_direct();
   glGenFramebuffers(2, fbos);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[0]);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from, 0);
@@ -143,6 +144,7 @@ void page_grow(Page& p, int needed) {
   int h = std::max(needed, p.height + p.height / 2);
   h = std::min((h + page_rows_step - 1) / page_rows_step * page_rows_step, texture_page_size);
   GLuint t = 0;
+  detail::gl_direct();
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -161,7 +163,10 @@ void page_grow(Page& p, int needed) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, p.height, p.width, fresh, GL_RGBA, GL_UNSIGNED_BYTE, zero.get());
   }
   if (p.texture && p.height > 0) copy_pixels(p.texture, 0, 0, p.width, p.height, t);
-  if (p.texture) glDeleteTextures(1, &p.texture);
+  if (p.texture) {
+    detail::gl_direct();
+    glDeleteTextures(1, &p.texture);
+  }
   p.texture = t;
   p.height = h;
 }
@@ -194,6 +199,7 @@ void padded_cell(const std::uint8_t* strip, int strip_w, int cx, int cw, int ch,
 }
 
 void upload(GLuint texture, int x, int y, int w, int h, const std::uint8_t* px, int row_length) {
+  detail::gl_direct();
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, row_length);
@@ -277,6 +283,7 @@ void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch, const std::vecto
       if (made && f_index < made->size() && cw == s.width && ch == s.height) {
         p->texture = std::exchange((*made)[f_index], 0);
       } else {
+        detail::gl_direct();
         glGenTextures(1, &p->texture);
         glBindTexture(GL_TEXTURE_2D, p->texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, ch, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -352,7 +359,10 @@ void release_idle_large(int keep) {
     flush();
     for (const Frame& f : s.frame) {
       Page& p = *pages[static_cast<std::size_t>(f.page)];
-      if (p.texture) glDeleteTextures(1, &p.texture);
+      if (p.texture) {
+        detail::gl_direct();
+        glDeleteTextures(1, &p.texture);
+      }
       p.texture = 0;
       p.vacant = true;
     }
@@ -395,6 +405,7 @@ std::vector<GLuint> own_textures_ahead(const Sprite& s) {
   if (!s.decoding.valid() || decoded_ahead(s) || !goes_on_own_page(s.width, s.height)) return made;
   flush();
   made.resize(static_cast<std::size_t>(s.frames));
+  detail::gl_direct();
   glGenTextures(s.frames, made.data());
   for (GLuint t : made) {
     glBindTexture(GL_TEXTURE_2D, t);
@@ -415,7 +426,10 @@ void load(int index, Sprite& s) {
     std::vector<GLuint>& t;
     ~Unused() {
       for (GLuint id : t)
-        if (id) glDeleteTextures(1, &id);
+        if (id) {
+          detail::gl_direct();
+          glDeleteTextures(1, &id);
+        }
     }
   } unused{made};
   if (!s.pending.empty()) {
@@ -480,7 +494,10 @@ BBox parse_bbox(const std::string& text, int w, int h) {
 
 void free_repeat_copies(Sprite& s) {
   for (GLuint t : s.repeat_copy)
-    if (t && gl()) glDeleteTextures(1, &t);
+    if (t && gl()) {
+      detail::gl_direct();
+      glDeleteTextures(1, &t);
+    }
   s.repeat_copy.clear();
 }
 
@@ -504,7 +521,10 @@ void sprites_gl_shutdown() {
   for (auto& [i, s] : sprites) drop_prefetch(s);
   prefetching.clear();
   for (auto& p : pages)
-    if (p->texture && gl()) glDeleteTextures(1, &p->texture);
+    if (p->texture && gl()) {
+      detail::gl_direct();
+      glDeleteTextures(1, &p->texture);
+    }
   pages.clear();
   for (auto& [i, s] : sprites) {
     s.loaded = false;
@@ -549,6 +569,7 @@ Texture sprite_frame_repeat_texture(int sprite, double frame) {
   if (!copy) {
     flush();
     const Frame& fr = s->frame[f];
+    detail::gl_direct();
     glGenTextures(1, &copy);
     glBindTexture(GL_TEXTURE_2D, copy);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, fr.w, fr.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -755,6 +776,7 @@ void sprite_delete(int sprite) {
     if (f.page < 0) continue;
     auto& p = detail::pages[static_cast<std::size_t>(f.page)];
     if (p->own && p->texture) {
+      detail::gl_direct();
       glDeleteTextures(1, &p->texture);
       p->texture = 0;
     }

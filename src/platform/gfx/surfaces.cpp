@@ -83,6 +83,7 @@ bool spare_take(Fbo& f, int width, int height) {
     if (spares[i].fbo.width != width || spares[i].fbo.height != height) continue;
     f = spares[i].fbo;
     spares.erase(spares.begin() + static_cast<std::ptrdiff_t>(i));
+    detail::gl_direct();
     glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -161,6 +162,7 @@ void retarget(int s) {
 
 bool fbo_create(Fbo& f, int width, int height) {
   fbo_destroy(f);
+  detail::gl_direct();
   glGenTextures(1, &f.texture);
   glBindTexture(GL_TEXTURE_2D, f.texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -185,7 +187,10 @@ bool fbo_create(Fbo& f, int width, int height) {
 }
 
 void fbo_destroy(Fbo& f) {
-  if (f.fbo) glDeleteFramebuffers(1, &f.fbo);
+  if (f.fbo) {
+    detail::gl_direct();
+    glDeleteFramebuffers(1, &f.fbo);
+  }
   if (f.texture) glDeleteTextures(1, &f.texture);
   f = Fbo{};
 }
@@ -198,6 +203,7 @@ bool fbo_read(const Fbo& f, int x, int y, int width, int height, std::uint8_t* o
   // Waits for every queued draw before reading. Mesa's llvmpipe can otherwise hand back
   // the pixels from before a draw that is still being rasterised, when the framebuffer has
   // since been sampled into a freshly cleared one (as the frame's compose does).
+  detail::gl_direct();
   glFinish();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, f.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -319,6 +325,7 @@ void surface_clear(int surface, int colour, double alpha) {
   detail::touch(*r);
   detail::target_surface_changed(surface);
   detail::flush();
+  detail::gl_direct();
   glBindFramebuffer(GL_FRAMEBUFFER, r->fbo.fbo);
   alpha = std::clamp(alpha, 0.0, 1.0);
   glClearColor(static_cast<float>(colour_get_red(colour)) / 255.0f,
@@ -399,6 +406,7 @@ void surface_copy_part(int dst, int x, int y, int src, int left, int top, int wi
     // The source was never drawn: the part becomes transparent, and the source needs no
     // framebuffer for that.
     detail::flush();
+    detail::gl_direct();
     glBindFramebuffer(GL_FRAMEBUFFER, d->fbo.fbo);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, width, height);
@@ -410,6 +418,7 @@ void surface_copy_part(int dst, int x, int y, int src, int left, int top, int wi
   }
   if (!detail::ensure_storage(*d)) return;
   detail::flush();
+  detail::gl_direct();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s->fbo.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d->fbo.fbo);
   glBlitFramebuffer(left, top, left + width, top + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,

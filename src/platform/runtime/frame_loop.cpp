@@ -361,6 +361,7 @@ bool game_running() {
 bool frame_run() {
   if (!game.running) return false;
   timing_frame_start();
+  gfx::frame_prepare();
   detail::performance_overlay_frame(delta_time_us());
   audio::audio_update(static_cast<double>(timing.delta) / 1e6);
   if (!input_begin_frame()) request_game_end();
