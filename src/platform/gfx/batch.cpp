@@ -61,6 +61,7 @@ struct BatchKey {
   bool blend_enable = true;
   bool filter = false;
   bool repeat = false;  // effective: repeat on and a texture that is the whole image
+  bool border = false;  // a trimmed image: transparent outside the texture
   bool operator==(const BatchKey&) const = default;
 };
 
@@ -69,7 +70,7 @@ struct Batcher {
   GLuint program = 0;
   GLint program_matrix = -1;
   GLuint white = 0;
-  GLuint samplers[4] = {0, 0, 0, 0};  // [filter * 2 + repeat]
+  GLuint samplers[6] = {};  // [filter * 2 + repeat], then [4 + filter] with a transparent border
   std::vector<BatchVertex> vertices;
   BatchKey key{};
   std::size_t vbo_capacity = 0;
@@ -223,14 +224,16 @@ bool batch_init() {
   glBindTexture(GL_TEXTURE_2D, b.white);
   const std::uint32_t white = 0xFFFFFFFFu;
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
-  glGenSamplers(4, b.samplers);
-  for (int i = 0; i < 4; ++i) {
-    GLint filter = (i & 2) ? GL_LINEAR : GL_NEAREST;
-    GLint wrap = (i & 1) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glGenSamplers(6, b.samplers);
+  const GLfloat transparent[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 6; ++i) {
+    GLint filter = (i < 4 ? (i & 2) : (i & 1)) ? GL_LINEAR : GL_NEAREST;
+    GLint wrap = i >= 4 ? GL_CLAMP_TO_BORDER : (i & 1) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glSamplerParameteri(b.samplers[i], GL_TEXTURE_MIN_FILTER, filter);
     glSamplerParameteri(b.samplers[i], GL_TEXTURE_MAG_FILTER, filter);
     glSamplerParameteri(b.samplers[i], GL_TEXTURE_WRAP_S, wrap);
     glSamplerParameteri(b.samplers[i], GL_TEXTURE_WRAP_T, wrap);
+    if (i >= 4) glSamplerParameterfv(b.samplers[i], GL_TEXTURE_BORDER_COLOR, transparent);
   }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -243,7 +246,7 @@ bool batch_init() {
 void batch_shutdown() {
   if (!b.ready) return;
   b.vertices.clear();
-  glDeleteSamplers(4, b.samplers);
+  glDeleteSamplers(6, b.samplers);
   glDeleteTextures(1, &b.white);
   glDeleteBuffers(1, &b.vbo);
   glDeleteVertexArrays(1, &b.vao);
@@ -311,6 +314,7 @@ BatchVertex* batch_reserve(GLuint texture, bool whole_texture, GLenum mode, int 
   key.blend_enable = state.blend_enable && !(opaque && plain_blending());
   key.filter = state.filter;
   key.repeat = state.repeat && whole_texture;
+  key.border = texture_is_trimmed(key.texture);
   if (!(key == b.key)) {
     if (!b.vertices.empty()) {
       ++stats_now.flushes_by_state;
@@ -340,6 +344,8 @@ struct RecordedCall {
 
 struct FrameRecord {
   bool on = false;
+  bool in_frame = false;
+  bool whole = false;  // nothing of the frame so far went out as it was drawn
   int app_surface = -1;
   std::vector<RecordedCall> calls;
   std::vector<BatchVertex> vertices;
@@ -380,7 +386,7 @@ std::uint64_t mix_key(std::uint64_t h, const BatchKey& k) {
   const int ints[] = {static_cast<int>(k.texture), static_cast<int>(k.mode), static_cast<int>(k.program), k.matrix,
                       static_cast<int>(k.blend.mode), static_cast<int>(k.blend.src), static_cast<int>(k.blend.dst),
                       static_cast<int>(k.blend.src_alpha), static_cast<int>(k.blend.dst_alpha), k.blend_enable,
-                      k.filter, k.repeat};
+                      k.filter, k.repeat, k.border};
   return mix_bytes(h, ints, sizeof ints);
 }
 
@@ -410,7 +416,7 @@ void draw_vertices(const Target& t, const BatchKey& k, const BatchVertex* v, std
   if (k.matrix >= 0) glUniformMatrix4fv(k.matrix, 1, GL_FALSE, t.matrix.data());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, k.texture);
-  glBindSampler(0, b.samplers[(k.filter ? 2 : 0) + (k.repeat ? 1 : 0)]);
+  glBindSampler(0, k.border ? b.samplers[4 + (k.filter ? 1 : 0)] : b.samplers[(k.filter ? 2 : 0) + (k.repeat ? 1 : 0)]);
   if (k.blend_enable) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(gl_factor(k.blend.src), gl_factor(k.blend.dst), gl_factor(k.blend.src_alpha),
@@ -457,6 +463,7 @@ void record_clear_all() {
 void record_stop() {
   if (!rec.on) return;
   rec.on = false;
+  rec.whole = false;
   rec.touched = true;
   run_calls(0, rec.calls.size());
   record_clear_all();
@@ -510,7 +517,7 @@ void clear_target(const float (&rgba)[4]) {
 void record_begin(int app_surface) {
   rec.window_pending = false;
   record_clear_all();
-  rec.on = b.ready;
+  rec.on = rec.whole = rec.in_frame = b.ready;
   rec.app_surface = app_surface;
   rec.hash = hash_seed;
 }
@@ -518,22 +525,25 @@ bool record_active() {
   return rec.on;
 }
 void record_window_part() {
-  if (rec.on) rec.window_from = rec.calls.size();
+  if (!rec.in_frame) return;
+  // The window's part is kept even when the surface's part went out as it was drawn.
+  rec.on = true;
+  rec.window_from = rec.calls.size();
 }
 bool record_unchanged() {
-  return rec.on && !rec.touched && rec.have_last && rec.hash == rec.last_hash;
+  return rec.on && rec.whole && !rec.touched && rec.have_last && rec.hash == rec.last_hash;
 }
 void record_run(bool run_app_part, bool keep_window_part) {
+  rec.in_frame = false;
+  rec.touched = false;
   if (!rec.on) {
     // The frame went out as it was drawn: the next one is compared with nothing.
     rec.have_last = false;
-    rec.touched = false;
     return;
   }
   rec.on = false;
+  rec.have_last = rec.whole;
   rec.last_hash = rec.hash;
-  rec.have_last = true;
-  rec.touched = false;
   if (run_app_part) run_calls(0, keep_window_part ? rec.window_from : rec.calls.size());
   if (keep_window_part) {
     rec.window_pending = true;
@@ -543,6 +553,7 @@ void record_run(bool run_app_part, bool keep_window_part) {
 }
 void record_drop() {
   rec.on = false;
+  rec.in_frame = false;
   rec.touched = false;
   record_clear_all();
 }

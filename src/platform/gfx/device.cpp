@@ -102,8 +102,12 @@ bool open_gl(const DeviceConfig& config) {
     flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
+  // Offscreen nothing is drawn into the window itself (frames go to framebuffers of their
+  // own), so its buffer is kept as small as it can be.
+  bool offscreen = config.kind == DeviceKind::Offscreen;
   state.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(1, config.window_width), std::max(1, config.window_height), flags);
+                                  offscreen ? 1 : std::max(1, config.window_width),
+                                  offscreen ? 1 : std::max(1, config.window_height), flags);
   if (!state.window) {
     log_error(std::string("drawing device: no window: ") + SDL_GetError());
     return false;
@@ -240,7 +244,7 @@ void window_set_size(int width, int height) {
   state.width = std::max(1, width);
   state.height = std::max(1, height);
   detail::frame_damaged();
-  if (state.window) SDL_SetWindowSize(state.window, state.width, state.height);
+  if (state.window && state.kind == DeviceKind::Window) SDL_SetWindowSize(state.window, state.width, state.height);
 }
 int window_x() {
   return state.x;

@@ -151,6 +151,8 @@ inline Texture whole_texture(unsigned id, int width, int height) {
   return t;
 }
 
+// The texture holds a frame trimmed to its pixels: outside it the image is transparent.
+bool texture_is_trimmed(GLuint id);
 // A sprite frame's texture (decoding the sprite on first use).
 Texture sprite_frame_texture(int sprite, double frame);
 // The same frame on a texture of its own (a copy kept while the sprite lives when the frame

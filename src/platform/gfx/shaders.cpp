@@ -272,7 +272,14 @@ void texture_set_stage(int stage, const Texture& texture) {
   glBindTexture(GL_TEXTURE_2D, texture.id ? texture.id : detail::white_texture());
   glBindSampler(static_cast<GLuint>(stage), 0);
   GLint filter = draw_get_texture_filter() ? GL_LINEAR : GL_NEAREST;
-  GLint wrap = draw_get_texture_repeat() && texture.whole ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  bool trimmed = detail::texture_is_trimmed(texture.id);
+  GLint wrap = trimmed                                     ? GL_CLAMP_TO_BORDER
+               : draw_get_texture_repeat() && texture.whole ? GL_REPEAT
+                                                            : GL_CLAMP_TO_EDGE;
+  if (trimmed) {
+    const GLfloat transparent[4] = {0, 0, 0, 0};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, transparent);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

@@ -47,7 +47,9 @@ struct Page {
 
 struct Frame {
   int page = -1;
-  int x = 0, y = 0, w = 0, h = 0;  // the image's pixels in the page (without the border)
+  // The image's rectangle in the page (without the border). A trimmed frame keeps only the
+  // part with pixels: its rectangle starts left of and above the page, and reaches past it.
+  int x = 0, y = 0, w = 0, h = 0;
   Content content;
 };
 
@@ -118,6 +120,39 @@ bool is_large(int w, int h) {
 }
 bool goes_on_own_page(int w, int h) {
   return w + 2 > own_page_limit || h + 2 > own_page_limit;
+}
+
+// Textures that hold a trimmed frame: drawn with a transparent border outside their pixels.
+std::vector<char> trimmed_ids;
+void mark_trimmed(GLuint id, bool on) {
+  if (id >= trimmed_ids.size()) {
+    if (!on) return;
+    trimmed_ids.resize(id + 1, 0);
+  }
+  trimmed_ids[id] = on;
+}
+void delete_page_texture(Page& p) {
+  if (!p.texture) return;
+  detail::gl_direct();
+  mark_trimmed(p.texture, false);
+  glDeleteTextures(1, &p.texture);
+  p.texture = 0;
+}
+
+// The part of a large frame that holds pixels, with a pixel of margin so that filtered
+// samples at its edge read what they always read; or the whole frame when trimming would
+// not save at least a third of it.
+struct Trim {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+Trim trim_of(const Content& c, int cw, int ch, int width, int height) {
+  Trim whole{0, 0, cw, ch};
+  if (!c.known || c.opaque || cw != width || ch != height || c.right <= c.left || c.bottom <= c.top) return whole;
+  int x0 = std::max(0, c.left - 1), y0 = std::max(0, c.top - 1);
+  int x1 = std::min(cw, c.right + 1), y1 = std::min(ch, c.bottom + 1);
+  long long kept = static_cast<long long>(x1 - x0) * (y1 - y0), all = static_cast<long long>(cw) * ch;
+  if (kept * 3 > all * 2) return whole;
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // Copies the w x h pixels at (x, y) of one texture to (0, 0) of another.
@@ -277,20 +312,25 @@ void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch, const std::vecto
           slot = k;
           break;
         }
-      p->width = cw;
-      p->height = p->used_height = ch;
+      const Content c = content(f);
+      const Trim t = trim_of(c, cw, ch, s.width, s.height);
+      const bool trimmed = t.w != cw || t.h != ch;
+      p->width = t.w;
+      p->height = p->used_height = t.h;
       auto f_index = static_cast<std::size_t>(f);
-      if (made && f_index < made->size() && cw == s.width && ch == s.height) {
+      if (!trimmed && made && f_index < made->size() && cw == s.width && ch == s.height) {
         p->texture = std::exchange((*made)[f_index], 0);
       } else {
         detail::gl_direct();
         glGenTextures(1, &p->texture);
         glBindTexture(GL_TEXTURE_2D, p->texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, ch, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
       }
-      upload(p->texture, 0, 0, cw, ch, strip + static_cast<std::size_t>(f) * static_cast<std::size_t>(cw) * 4,
-             strip_w);
-      s.frame[static_cast<std::size_t>(f)] = Frame{static_cast<int>(slot), 0, 0, cw, ch, content(f)};
+      mark_trimmed(p->texture, trimmed);
+      const std::size_t at = static_cast<std::size_t>(t.y) * static_cast<std::size_t>(strip_w) +
+                             static_cast<std::size_t>(f) * static_cast<std::size_t>(cw) + static_cast<std::size_t>(t.x);
+      upload(p->texture, 0, 0, t.w, t.h, strip + at * 4, strip_w);
+      s.frame[static_cast<std::size_t>(f)] = Frame{static_cast<int>(slot), -t.x, -t.y, cw, ch, c};
       if (slot < pages.size())
         pages[slot] = std::move(p);
       else
@@ -359,11 +399,7 @@ void release_idle_large(int keep) {
     flush();
     for (const Frame& f : s.frame) {
       Page& p = *pages[static_cast<std::size_t>(f.page)];
-      if (p.texture) {
-        detail::gl_direct();
-        glDeleteTextures(1, &p.texture);
-      }
-      p.texture = 0;
+      delete_page_texture(p);
       p.vacant = true;
     }
     s.frame.clear();
@@ -521,10 +557,7 @@ void sprites_gl_shutdown() {
   for (auto& [i, s] : sprites) drop_prefetch(s);
   prefetching.clear();
   for (auto& p : pages)
-    if (p->texture && gl()) {
-      detail::gl_direct();
-      glDeleteTextures(1, &p->texture);
-    }
+    if (gl()) delete_page_texture(*p);
   pages.clear();
   for (auto& [i, s] : sprites) {
     s.loaded = false;
@@ -554,15 +587,20 @@ Texture sprite_frame_texture(int sprite, double frame) {
   t.v0 = static_cast<float>(fr.y) / static_cast<float>(p.height);
   t.u1 = static_cast<float>(fr.x + fr.w) / static_cast<float>(p.width);
   t.v1 = static_cast<float>(fr.y + fr.h) / static_cast<float>(p.height);
-  t.whole = p.own;
+  t.whole = p.own && fr.x == 0 && fr.y == 0 && fr.w == p.width && fr.h == p.height;
   t.content = fr.content;
   return t;
+}
+
+bool texture_is_trimmed(GLuint id) {
+  return id < trimmed_ids.size() && trimmed_ids[id];
 }
 
 Texture sprite_frame_repeat_texture(int sprite, double frame) {
   Texture t = sprite_frame_texture(sprite, frame);
   Sprite* s = find(sprite);
-  if (!s || t.whole || t.id == 0) return t;
+  // A trimmed frame repeats by a quad per repetition, transparent outside its pixels.
+  if (!s || t.whole || t.id == 0 || texture_is_trimmed(t.id)) return t;
   std::size_t f = static_cast<std::size_t>(sprite_frame_index(sprite, frame));
   if (s->repeat_copy.size() < s->frame.size()) s->repeat_copy.resize(s->frame.size(), 0);
   GLuint& copy = s->repeat_copy[f];
@@ -775,11 +813,7 @@ void sprite_delete(int sprite) {
   for (const auto& f : s->frame) {
     if (f.page < 0) continue;
     auto& p = detail::pages[static_cast<std::size_t>(f.page)];
-    if (p->own && p->texture) {
-      detail::gl_direct();
-      glDeleteTextures(1, &p->texture);
-      p->texture = 0;
-    }
+    if (p->own) detail::delete_page_texture(*p);
   }
   detail::free_repeat_copies(*s);
   detail::by_name.erase(s->name);
