@@ -10,7 +10,6 @@
 #include "demo/demo_mascot.hpp"
 #include "engine/core/config.hpp"
 #include "game/backlog_check_room.hpp"
-#include "game/chapters.hpp"
 #include "game/characters_check_room.hpp"
 #include "game/check_room.hpp"
 #include "game/choices_check_room.hpp"
@@ -25,6 +24,7 @@
 #include "platform/gfx/device.hpp"
 #include "platform/log.hpp"
 #include "platform/runtime.hpp"
+#include "story/chapters.hpp"
 
 namespace {
 
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   // The game starts in the splash; the check rooms stay reachable with --room.
   int first_room = game::register_menu_rooms();
   game::register_story_room();
-  game::register_story_chapters();
+  story::register_chapters();
   game::register_check_room();
   game::register_stage_check_room();
   game::register_motion_check_room();

@@ -122,7 +122,10 @@ void OMenu::create() {
   platform::set_cursor(-1);
   achievements_api = 1;
   alarm[2] = 60;
+  // In the chosen language from the start: the room's first frame is drawn before the
+  // menu's first Step.
   menu = {"Yeni Oyun", "Devam Et", "", "Çıkış Yap"};
+  set_labels();
   selected = 0;
   spacing = 138;
   selectedCol = white;
@@ -132,12 +135,16 @@ void OMenu::create() {
   confirmButt = platform::vk::space;
 }
 
-void OMenu::step() {
+void OMenu::set_labels() {
   if (LangSelected == lang_turkish) {
     menu[0] = "Yeni Oyun", menu[1] = "Devam Et", menu[3] = "Çıkış Yap";
   } else if (LangSelected == lang_english) {
     menu[0] = "Start", menu[1] = "Continue", menu[3] = "Exit";
   }
+}
+
+void OMenu::step() {
+  set_labels();
 
   bool up = platform::keyboard_check_pressed(upButt);
   bool down = platform::keyboard_check_pressed(downButt);

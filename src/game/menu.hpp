@@ -47,6 +47,10 @@ struct OMenu : platform::Instance {
   void key_press(int key) override;
   void global_mouse_pressed(platform::MouseButton b) override;
   void game_end() override;
+
+ private:
+  // The item labels in the language of the settings.
+  void set_labels();
 };
 
 // An invisible click zone over one menu item.

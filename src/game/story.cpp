@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/characters/character.hpp"
@@ -34,6 +35,7 @@
 #include "platform/gfx/draw.hpp"
 #include "platform/gfx/fonts.hpp"
 #include "platform/gfx/sprites.hpp"
+#include "platform/log.hpp"
 
 namespace game {
 namespace {
@@ -147,11 +149,23 @@ void build_stage() {
   orvik_script_execute_ext(set_speed_script(), 25);
 }
 
-void register_chapters() {
+void register_chapters(ScriptState& st) {
   if (LangSelected != lang_turkish && LangSelected != lang_english) return;
   if (debugChapter != 1 && debugChapter != 2 && debugChapter != 3) return;
+  // The first pass numbers the events: what each chapter opens is its true count.
+  const bool counting = st.event_count == 0;
   for (int c = static_cast<int>(debugChapter); c <= chapter_last; ++c) {
-    if (chapters[static_cast<size_t>(c)]) chapters[static_cast<size_t>(c)]();
+    const auto at = static_cast<size_t>(c);
+    if (!chapters[at]) continue;
+    const int before = st.event_id;
+    chapters[at]();
+    const int opened = st.event_id - before;
+    if (counting && opened != chapter_events[at]) {
+      platform::log_error("chapter " + std::to_string(c) + " was registered with " +
+                          std::to_string(chapter_events[at]) + " events but opens " + std::to_string(opened) +
+                          "; its events are counted from now on");
+      chapter_events[at] = opened;
+    }
   }
 }
 
@@ -162,10 +176,19 @@ void draw_centred(const char* font, double x, double y, const char* text) {
 
 }  // namespace
 
-void chapter_register(int chapter, ChapterScript script, int events) {
-  if (chapter < chapter_first || chapter > chapter_last) return;
+bool chapter_register(int chapter, ChapterScript script, int events) {
+  if (chapter < chapter_first || chapter > chapter_last) {
+    platform::log_error("chapter_register: there is no chapter " + std::to_string(chapter));
+    return false;
+  }
+  if (script && events < 1) {
+    platform::log_error("chapter_register: chapter " + std::to_string(chapter) +
+                        " needs the number of events it opens");
+    return false;
+  }
   chapters[static_cast<size_t>(chapter)] = script;
   chapter_events[static_cast<size_t>(chapter)] = script ? events : 0;
+  return true;
 }
 
 int chapter_read_offset(int chapter) {
@@ -244,7 +267,7 @@ void ObjMeta::step() {
   if (thisisnewgame == 1) debugChapter = 1;
   // The save keeps the chapter whose events are numbered now, beside the event index.
   ov_save_chapter = debugChapter;
-  register_chapters();
+  register_chapters(*st);
   orvik_event_reset_target();
 }
 
@@ -265,6 +288,12 @@ void ObjMeta::alarm_event(int index) {
       // save's own chapter wins over the settings file's, which another write may have
       // changed since; a save written before it kept one goes by the settings file.
       if (orvik_file_load("save") == 1) {
+        // The room is left, and with it whatever paused it: chapter one's opening clip
+        // when the stage's entrance ended before this Step (slow frames), or the player.
+        // The load's jump would keep that pause and put it back on arrival, in a new
+        // story object that runs no pause check of its own, so the story would never type.
+        clips_stop();
+        ov_pause = 0;
         if (ov_save_chapter >= chapter_first && ov_save_chapter <= chapter_last &&
             ov_save_chapter == std::floor(ov_save_chapter))
           debugChapter = ov_save_chapter;
@@ -321,6 +350,10 @@ void ObjMeta::continue_with_speed_up() {
   bool typing = row >= 0 && platform::grid_get(st->ds_text, col::text::char_index, row).number() <
                                 platform::grid_get(st->ds_text, col::text::char_count, row).number();
   if (typing && st->text_continue == 0 && st->text_pause == 0) set_text_speed(600);
+  // A click that releases a wait slows the text down itself: the typewriter sets the wait
+  // while drawing, and a click in the very next frame, taken in before the Step that would
+  // slow it, would leave the next paragraph typing at the speed-up's pace.
+  if (st && st->text_pause == 1 && orvik_is_paused() == 0) set_text_speed(25);
   orvik_do_continue(snd_interface);
 }
 

@@ -12,9 +12,13 @@ using ChapterScript = void (*)();
 
 inline constexpr int chapter_first = 1, chapter_last = 3;
 
-// Chapter files fill this registry (chapter 1 to 3) with the number of events each opens;
-// a chapter registered again replaces the old script, nullptr removes it.
-void chapter_register(int chapter, ChapterScript script, int events = 0);
+// Chapter files fill this registry (chapter 1 to 3) with the number of events each opens,
+// which numbers the read marks of the later chapters: a script with a count below 1 is
+// refused (false, with a message), as a chapter without events would share its read marks
+// with the next one. A chapter registered again replaces the old script; nullptr (any
+// count) removes it. The story object checks the count against the events the chapter
+// opens when it first passes it, reports a difference and keeps the events it counted.
+bool chapter_register(int chapter, ChapterScript script, int events);
 ChapterScript chapter_script(int chapter);
 // The index, in a story opened at chapter one, of the first event of a room opened at the
 // chapter: read marks are kept in that numbering, so each chapter has its own.

@@ -109,10 +109,13 @@ TEST_F(Clips, ANumberThatIsNoClipDrawsNothing) {
 class StoryClips : public Shell {};
 
 TEST_F(StoryClips, AClipKeyInATextStartsTheClipAndPausesTheStory) {
-  game::chapter_register(1, [] {
-    if (orvik::orvik_event())
-      orvik::orvik_text_replace("txt", "", "Rain.[event=ev_other, vid_yatak]", -1, -1, 0);
-  });
+  game::chapter_register(
+      1,
+      [] {
+        if (orvik::orvik_event())
+          orvik::orvik_text_replace("txt", "", "Rain.[event=ev_other, vid_yatak]", -1, -1, 0);
+      },
+      1);
   ASSERT_TRUE(start(game::room_story));
   auto* p = h().find<game::ObjPsuedoVideo>();
   ASSERT_NE(p, nullptr);
@@ -147,7 +150,8 @@ TEST_F(StoryClips, EscapeDuringAClipShowsTheOverlayAndTheClipEndLiftsThePause) {
 }
 
 TEST_F(StoryClips, VideoOrderMakesAVideoObjectBetweenTwoBackgrounds) {
-  game::chapter_register(1, [] { game::scr_order_videoplay(4, 56); });
+  game::chapter_register(
+      1, [] { game::scr_order_videoplay(4, 56); }, 4);
   ASSERT_TRUE(start(game::room_story));
   auto* meta = h().find<game::ObjMeta>();
   for (int i = 0; i < 300 && orvik::script_state(*meta)->event_current < 4; ++i) run(1);

@@ -89,6 +89,28 @@ TEST_F(Menu, LabelsFollowTheLanguageAndStayForAnUnknownOne) {
   }
 }
 
+// A room change takes effect after the Step pass, so the menu's first frame is drawn before
+// its first Step: the labels it shows then are the chosen language's too.
+TEST_F(Menu, TheFirstFrameDrawnShowsTheChosenLanguage) {
+  struct Case {
+    const char* lang;
+    const char* start;
+  };
+  const Case cases[] = {{"Language: English", "Start"}, {"Dil: Türkçe", "Yeni Oyun"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    write_file("options.ini", std::string("[SET]\nlanguage=") + c.lang + "\n");
+    ASSERT_TRUE(start(game::room_splash));
+    run(1);
+    game::goto_room(game::room_menu);
+    run(1);  // the menu is made and drawn
+    ASSERT_EQ(room(), game::room_menu);
+    EXPECT_EQ(menu().menu[0], c.start);
+    EXPECT_EQ(menu().menu[3], std::string(c.start) == "Start" ? "Exit" : "Çıkış Yap");
+    h().reset();
+  }
+}
+
 TEST_F(Menu, UpAndDownMoveTheHighlightBetweenTheEndsAndAlwaysSound) {
   struct Case {
     int from;

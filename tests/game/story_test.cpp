@@ -2,18 +2,24 @@
 
 #include <filesystem>
 
+#include "engine/characters/character.hpp"
 #include "engine/choices/option.hpp"
+#include "engine/choices/prompt.hpp"
 #include "engine/core/columns.hpp"
 #include "engine/core/globals.hpp"
+#include "engine/core/jumps.hpp"
 #include "engine/core/lookups.hpp"
 #include "engine/core/save_file.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/core/sequencer.hpp"
+#include "engine/motion/deformation.hpp"
 #include "engine/text/text_actions.hpp"
 #include "game/save_notice.hpp"
 #include "platform/containers.hpp"
 #include "platform/gfx/fonts.hpp"
 #include "platform/gfx/sprites.hpp"
+#include "platform/gfx/surfaces.hpp"
+#include "platform/log.hpp"
 #include "replay_property.hpp"
 #include "shell_support.hpp"
 
@@ -34,9 +40,9 @@ class Story : public Shell {
  protected:
   void SetUp() override {
     Shell::SetUp();
-    game::chapter_register(1, placeholder_chapter<1>);
-    game::chapter_register(2, placeholder_chapter<2>);
-    game::chapter_register(3, placeholder_chapter<3>);
+    game::chapter_register(1, placeholder_chapter<1>, 1);
+    game::chapter_register(2, placeholder_chapter<2>, 2);
+    game::chapter_register(3, placeholder_chapter<3>, 3);
   }
   game::ObjMeta* meta() { return h().find<game::ObjMeta>(); }
   orvik::ScriptState& state() { return *orvik::script_state(*meta()); }
@@ -138,6 +144,28 @@ TEST_F(Story, ChaptersAreRegisteredFromTheCurrentOneOn) {
   game::thisisnewgame = 0;
 }
 
+// Each chapter's read marks start after the events of the chapters before it: a chapter
+// whose count is unknown would share its marks with the next one.
+TEST_F(Story, AChapterIsRegisteredWithTheEventsItOpens) {
+  platform::log_set_quiet(true);
+  EXPECT_FALSE(game::chapter_register(1, placeholder_chapter<2>, 0)) << "no count";
+  EXPECT_FALSE(game::chapter_register(4, placeholder_chapter<2>, 2)) << "no such chapter";
+  EXPECT_EQ(game::chapter_script(1), &placeholder_chapter<1>) << "a refused registration changes nothing";
+  EXPECT_EQ(game::chapter_read_offset(2), 1);
+  EXPECT_EQ(game::chapter_read_offset(3), 1 + 2);
+
+  // A wrong count is found when the story first passes the chapter, and the count it found
+  // numbers the next chapters' marks.
+  ASSERT_TRUE(game::chapter_register(1, placeholder_chapter<2>, 7));
+  ASSERT_TRUE(start(game::room_story));
+  run(1);
+  platform::log_set_quiet(false);
+  EXPECT_EQ(game::chapter_read_offset(2), 2);
+  EXPECT_EQ(game::chapter_read_offset(3), 2 + 2);
+  EXPECT_TRUE(game::chapter_register(3, nullptr, 0)) << "removal needs no count";
+  EXPECT_EQ(game::chapter_script(3), nullptr);
+}
+
 TEST_F(Story, TheNewGameFlagHoldsChapterOneUntilItIsCleared) {
   game::thisisnewgame = 1;
   game::debugChapter = 3;
@@ -224,12 +252,15 @@ TEST_F(Story, ArrowPausesThenLeavesOrResumes) {
 }
 
 TEST_F(Story, ClickSpeedsUpTypingAndTheWaitMarkSlowsItAgain) {
-  game::chapter_register(1, [] {
-    if (orvik::orvik_event()) {
-      orvik::orvik_text_replace(
-          "txt", "", "A long first part of the line.[pause=-1] And its long second part.", -1, -1, 0);
-    }
-  });
+  game::chapter_register(
+      1,
+      [] {
+        if (orvik::orvik_event()) {
+          orvik::orvik_text_replace(
+              "txt", "", "A long first part of the line.[pause=-1] And its long second part.", -1, -1, 0);
+        }
+      },
+      1);
   ASSERT_TRUE(start(game::room_story));
   ASSERT_TRUE(run_to_event(2));
   run(2);
@@ -245,18 +276,21 @@ TEST_F(Story, ClickSpeedsUpTypingAndTheWaitMarkSlowsItAgain) {
 // The click that picks an option finds no text typing: the line after the choice types at
 // the reading speed, not at the speed-up's.
 TEST_F(Story, TheClickThatPicksAnOptionDoesNotSpeedUpTheNextLine) {
-  game::chapter_register(1, [] {
-    if (orvik::orvik_event()) orvik::orvik_text_replace("txt", "", "Which way?", -1, -1, 0);
-    if (orvik::orvik_event() && orvik::orvik_option("way", 0, 0, 0, 0, -1, -1)) {
-      int plate = platform::gfx::sprite_find("spr_option_default");
-      orvik::orvik_option_create("left", "Left", plate, plate, plate, 960, 540, 0,
-                                 platform::gfx::font_find("fnt_default"), 16777215, -4, 0);
-    }
-    if (orvik::orvik_event()) {
-      orvik::orvik_text_replace("txt", "", "A long line after the choice, typed at the reading speed.", -1,
-                                -1, 0);
-    }
-  });
+  game::chapter_register(
+      1,
+      [] {
+        if (orvik::orvik_event()) orvik::orvik_text_replace("txt", "", "Which way?", -1, -1, 0);
+        if (orvik::orvik_event() && orvik::orvik_option("way", 0, 0, 0, 0, -1, -1)) {
+          int plate = platform::gfx::sprite_find("spr_option_default");
+          orvik::orvik_option_create("left", "Left", plate, plate, plate, 960, 540, 0,
+                                     platform::gfx::font_find("fnt_default"), 16777215, -4, 0);
+        }
+        if (orvik::orvik_event()) {
+          orvik::orvik_text_replace("txt", "", "A long line after the choice, typed at the reading speed.",
+                                    -1, -1, 0);
+        }
+      },
+      3);
   ASSERT_TRUE(start(game::room_story));
   ASSERT_TRUE(run_to_event(2));
   for (int i = 0; i < 300 && state().event_current == 2; ++i) gui_click(400, 400);  // the first line
@@ -445,6 +479,76 @@ TEST_F(Story, HoldingFiveRunsThroughTextsAtFullSpeed) {
   run(1);
   EXPECT_EQ(txt_speed(), 600);
   h().release_key('5');
+}
+
+// A deformation stopped in a stretch that a jump passes over ends as it does in reading:
+// its row goes back to being drawn flat and gives back the mesh's source surface.
+TEST_F(Story, ADeformationStoppedDuringAJumpFreesItsSurfaceAsReadingDoes) {
+  static const char* const rows[] = {"bg", "tb", "txt", "names", "prompt", "Mother"};
+  game::chapter_register(
+      1,
+      [] {
+        namespace o = orvik;
+        if (o::orvik_event()) {
+          o::orvik_prompt_create("prompt", 115, -4, 32, 300, 300, 0, o::KeyScript(-4.0), 0);
+          o::orvik_char_modify_pos("Mother", 600, 240, -2, 1, 0, 0);
+          o::orvik_scene_deform_start("bg", o::def_breathe, 1, 1, 0);
+          o::orvik_textbox_deform_start("tb", o::def_breathe, 1, 1, 0);
+          o::orvik_text_deform_start("txt", o::def_breathe, 1, 1, 0);
+          o::orvik_label_deform_start("names", o::def_breathe, 1, 1, 0);
+          o::orvik_prompt_deform_start("prompt", o::def_breathe, 1, 1, 0);
+          o::orvik_char_deform_start("Mother", o::def_breathe, 1, 1, 0);
+          o::orvik_text_replace("txt", "Mother", "Deformed.", -1, -1, 0);
+        }
+        if (o::orvik_event()) {
+          for (const char* id : {"bg", "tb", "txt", "names", "prompt", "Mother"}) {
+            o::orvik_scene_deform_stop(id);
+            o::orvik_textbox_deform_stop(id);
+            o::orvik_text_deform_stop(id);
+            o::orvik_label_deform_stop(id);
+            o::orvik_prompt_deform_stop(id);
+            o::orvik_char_deform_stop(id);
+          }
+          o::orvik_text_replace("txt", "", "Stopped.", -1, -1, 0);
+        }
+        if (o::orvik_event()) o::orvik_text_replace("txt", "", "Flat again.", -1, -1, 0);
+      },
+      3);
+  auto def_surfaces = [&] {
+    std::vector<double> out;
+    const orvik::ScriptState& s = state();
+    for (platform::Handle t :
+         {s.ds_scene, s.ds_textbox, s.ds_text, s.ds_label, s.ds_prompt, s.ds_character}) {
+      for (const char* id : rows) {
+        int r = platform::grid_find_in_column(t, orvik::col::name, platform::Value(id));
+        if (r >= 0) out.push_back(platform::grid_get(t, orvik::col::def_surf, r).number());
+      }
+    }
+    return out;
+  };
+
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  run(30);  // drawn deformed
+  for (double surf : def_surfaces()) ASSERT_GE(surf, 0) << "every row draws through its mesh";
+  ASSERT_TRUE(continue_to_event(4));
+  run(120);  // the returns to flat are over
+  const std::vector<double> read = def_surfaces();
+  const int surfaces_read = platform::gfx::surface_count();
+  h().reset();
+
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  run(30);
+  {
+    orvik::SelfScope scope(meta());
+    orvik::orvik_goto(4);
+  }
+  ASSERT_TRUE(run_to_event(4));
+  run(120);
+  EXPECT_EQ(def_surfaces(), read);
+  for (double surf : read) EXPECT_EQ(surf, -1);
+  EXPECT_EQ(platform::gfx::surface_count(), surfaces_read);
 }
 
 TEST_F(Story, UserEventsPlayTheirSounds) {

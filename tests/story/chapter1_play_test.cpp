@@ -6,10 +6,10 @@
 #include "engine/core/jumps.hpp"
 #include "engine/core/save_file.hpp"
 #include "engine/text/typeset.hpp"
-#include "game/chapters.hpp"
 #include "platform/achievements.hpp"
 #include "platform/audio/audio.hpp"
 #include "story/chapter_form.hpp"
+#include "story/chapters.hpp"
 #include "story_support.hpp"
 
 namespace {
@@ -33,7 +33,7 @@ class ChapterOne : public story_test::StoryRoom {
  protected:
   void SetUp() override {
     StoryRoom::SetUp();
-    game::register_story_chapters();
+    story::register_chapters();
   }
 
   Shot shot() {

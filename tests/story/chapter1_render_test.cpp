@@ -2,21 +2,21 @@
 // "chapter1_<layout>.png" into the working folder for a look.
 #include <gtest/gtest.h>
 
-#include "harness_support.hpp"
 #include "engine/core/config.hpp"
 #include "engine/core/jumps.hpp"
 #include "engine/core/script_state.hpp"
 #include "engine/core/sequencer.hpp"
 #include "engine/text/text_settings.hpp"
-#include "game/chapters.hpp"
 #include "game/menu.hpp"
 #include "game/settings.hpp"
 #include "game/story.hpp"
+#include "harness_support.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/gfx/device.hpp"
 #include "platform/gfx/surfaces.hpp"
 #include "platform/harness.hpp"
 #include "platform/log.hpp"
+#include "story/chapters.hpp"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST(ChapterOneRender, EachLayoutAtOneOfItsEvents) {
   game::settings_defaults();
   game::register_menu_rooms();
   game::register_story_room();
-  game::register_story_chapters();
+  story::register_chapters();
   const View views[] = {{"novel", 4, 1}, {"bottom", 62, 0}, {"protagonist", 30, 1}};
   for (const View& v : views) {
     SCOPED_TRACE(v.layout);

@@ -5,7 +5,7 @@
 
 #include "chapter1_tr_expected.hpp"
 #include "engine/text/typeset.hpp"
-#include "game/chapters.hpp"
+#include "story/chapters.hpp"
 #include "story/prose.hpp"
 #include "story_support.hpp"
 

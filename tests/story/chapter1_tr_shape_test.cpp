@@ -8,9 +8,9 @@
 #include <set>
 
 #include "chapter1_tr_expected.hpp"
-#include "game/chapters.hpp"
 #include "platform/asset_list.hpp"
 #include "prose_shape.hpp"
+#include "story/chapters.hpp"
 #include "story/prose.hpp"
 #include "story_support.hpp"
 

@@ -55,7 +55,7 @@ class ChapterTwoRender : public ::testing::Test {
     game::register_menu_rooms();
     game::register_story_room();
     game::chapter_register(2, story::scr_book_2, story::chapter_events[2]);
-    game::chapter_register(3, nullptr);
+    game::chapter_register(3, nullptr, 0);
   }
   void TearDown() override {
     h_.reset();

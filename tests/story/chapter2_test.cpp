@@ -13,11 +13,11 @@
 #include "engine/core/globals.hpp"
 #include "engine/core/jumps.hpp"
 #include "engine/text/text_actions.hpp"
-#include "game/chapters.hpp"
 #include "platform/achievements.hpp"
 #include "platform/asset_list.hpp"
 #include "prose_shape.hpp"
 #include "story/chapter_form.hpp"
+#include "story/chapters.hpp"
 #include "story/prose.hpp"
 #include "story_support.hpp"
 
@@ -247,7 +247,7 @@ class ChapterTwo : public story_test::StoryRoom {
  protected:
   void SetUp() override {
     StoryRoom::SetUp();
-    game::chapter_register(1, nullptr);
+    game::chapter_register(1, nullptr, 0);
     game::chapter_register(2, story::scr_book_2, story::chapter_events[2]);
     game::chapter_register(3, chapter_three_stand_in, 1);
   }
@@ -330,7 +330,7 @@ TEST_F(ChapterTwo, ReadsThroughItsCourseAndHandsOverToChapterThree) {
 // New game from the menu, the read-on key held: chapter one, chapter two, and the first
 // event after them, with both achievements and the chapter number where they belong.
 TEST_F(ChapterTwo, NewGameReadsThroughBothChaptersToChapterThree) {
-  game::register_story_chapters();
+  story::register_chapters();
   game::chapter_register(3, chapter_three_stand_in, 1);
   game::achievements_api = 1;
   ASSERT_TRUE(start(game::room_menu));
@@ -357,7 +357,7 @@ TEST_F(ChapterTwo, NewGameReadsThroughBothChaptersToChapterThree) {
 // Skipping to the first unread event with the whole story read: the skip does not pass
 // chapter two's end without the end taking effect.
 TEST_F(ChapterTwo, ASkipOverTheReadChapterStopsAtItsEnd) {
-  game::register_story_chapters();  // chapter one's events count in the read marks
+  story::register_chapters();  // chapter one's events count in the read marks
   game::chapter_register(3, chapter_three_stand_in, 1);
   game::debugChapter = 2;
   game::achievements_api = 1;

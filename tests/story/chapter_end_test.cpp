@@ -34,7 +34,7 @@ class ChapterEnd : public story_test::StoryRoom {
     StoryRoom::SetUp();
     game::chapter_register(1, short_chapter, 4);
     game::chapter_register(2, next_chapter, 3);
-    game::chapter_register(3, nullptr);
+    game::chapter_register(3, nullptr, 0);
     game::debugChapter = 1;
   }
   bool raining() { return au::sound_is_playing(rain_sound); }
@@ -79,7 +79,7 @@ TEST_F(ChapterEnd, EveryFastForwardStopsAtTheEndAndTheEndTakesEffect) {
     }
     for (int i = 0; i < 30 && meta_id() == first; ++i) run(1);
     EXPECT_NE(meta_id(), first) << "the room did not restart; at " << current() << " skip "
-                             << state().event_skip;
+                                << state().event_skip;
     EXPECT_EQ(game::debugChapter, 2);
     EXPECT_TRUE(platform::achievement_unlocked("ACH_TEST_1"));
     run(2);

@@ -41,9 +41,9 @@ class Layouts : public story_test::StoryRoom {
  protected:
   void SetUp() override {
     StoryRoom::SetUp();
-    game::chapter_register(1, layout_chapter);
-    game::chapter_register(2, nullptr);
-    game::chapter_register(3, nullptr);
+    game::chapter_register(1, layout_chapter, 18);
+    game::chapter_register(2, nullptr, 0);
+    game::chapter_register(3, nullptr, 0);
   }
   void expect_layout(const Expected& e) {
     SCOPED_TRACE(::testing::Message() << "event " << e.event);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/globals.hpp"
-#include "game/chapters.hpp"
 #include "platform/achievements.hpp"
+#include "story/chapters.hpp"
 #include "story_support.hpp"
 
 namespace {
@@ -16,7 +16,7 @@ class WholeStory : public story_test::StoryRoom {
  protected:
   void SetUp() override {
     StoryRoom::SetUp();
-    game::register_story_chapters();
+    story::register_chapters();
   }
   // The story waits for the player: held at a wait mark, or its text typed to the end.
   bool waiting() {
@@ -54,6 +54,12 @@ TEST_F(WholeStory, NewGameReadsThroughAllThreeChaptersBackToTheMenu) {
     }
   }
   ASSERT_EQ(room(), game::room_menu);
+  // The menu comes up in the language read in, from its first frame on: nothing on the way
+  // changes the choice.
+  EXPECT_EQ(game::LangSelected, game::lang_english);
+  ASSERT_NE(h().find<game::OMenu>(), nullptr);
+  EXPECT_EQ(h().find<game::OMenu>()->menu[0], "Start");
+  EXPECT_NE(read_file(game::settings_file).find("language=Language: English"), std::string::npos);
   // Started at chapter one the room holds all 627 events; the later chapters open rooms of
   // their own. Read marks number the events as in the first room, and every one of the 627
   // was read: none was passed over by a fast-forward.

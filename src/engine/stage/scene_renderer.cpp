@@ -142,7 +142,9 @@ void draw_scene_row(Handle t, int row, const LayerPlacement& layer, const LayerF
   RowAnimation anim = row_animation(t, row);
   int shader = to_index(num(t, col::shader, row));
   if (!legacy) {
-    sys_deform_perform(t, row);
+    // A return to flat that ends here has freed the mesh's source surface: the row is drawn
+    // flat from this frame on, or drawing it would make that surface again for good.
+    if (sys_deform_perform(t, row) == 0) deformed = false;
     sys_shader_perform(t, row);
     gfx::draw_set_texture_repeat(true);
   }

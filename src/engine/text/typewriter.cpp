@@ -130,7 +130,8 @@ void link_append(Handle links, double x, double y, double height, double type, d
 }
 
 // Applies a tag of a text row; `at` is the position of its "]" (1-based), R the redraw point.
-void apply_tag(Row& row, Pen& pen, const text::Tag& tag, double at, double redraw,
+// True when the tag starts a pause.
+bool apply_tag(Row& row, Pen& pen, const text::Tag& tag, double at, double redraw,
                const platform::Instance& self) {
   text::TextServices& sv = text::text_services();
   const std::string& name = tag.name;
@@ -173,7 +174,7 @@ void apply_tag(Row& row, Pen& pen, const text::Tag& tag, double at, double redra
     if (ev.valid && at > redraw) markup_event_queue(self, ev);
   } else if (name == "link") {
     MarkupEvent ev = parse_event_value(tag.value);
-    if (!ev.valid) return;
+    if (!ev.valid) return false;
     if (!platform::grid_exists(row.links)) row.links = platform::grid_create(lc::width, 0);
     link_append(row.links, row.pen_x, row.pen_y, sv.text_height(pen.font, "W"), ev.type, ev.number);
     // A game key in a link acts when the link is typed; a click performs its user event.
@@ -190,8 +191,10 @@ void apply_tag(Row& row, Pen& pen, const text::Tag& tag, double at, double redra
     if (s && *s != 0 && at > redraw && row.pause_length != *s) {
       row.pause_length = *s;
       if (*s < 0) text::script_set_text_pause(true);
+      return true;
     }
   }
+  return false;
 }
 
 }  // namespace
@@ -259,7 +262,9 @@ void sys_text_perform(Handle table, int row_index) {
     }
   }
 
-  if (v <= 0 || text::script_action_skip()) {
+  // Typed whole in this pass: a pause mark holds nothing.
+  const bool whole = v <= 0 || text::script_action_skip();
+  if (whole) {
     b = row.count;
     row.clock = 1;
     f = 0;
@@ -306,7 +311,13 @@ void sys_text_perform(Handle table, int row_index) {
       if (text::is_tag_start(row.wrapped, i)) {
         text::Tag tag = text::read_tag(row.wrapped, i);
         row.index = static_cast<double>(tag.end + 1);
-        if (is_text) apply_tag(row, pen, tag, row.index, redraw, *self);
+        // A pause holds at its mark: the rest of the pass's budget would otherwise type on
+        // past it (at the speed-up's pace, into the next paragraph) before it holds. Typing
+        // after it starts afresh, without the time a fast speed had banked in the clock.
+        if (is_text && apply_tag(row, pen, tag, row.index, redraw, *self) && !whole) {
+          row.clock = 0;
+          break;
+        }
         continue;
       }
       if (text::is_line_break(row.wrapped, i)) {
