@@ -338,7 +338,8 @@ int reading_probe(platform::gfx::DeviceKind kind) {
     rig.read_line();
     if (rig.current() == at) return 4;  // stuck
   }
-  std::printf("%.3f %.3f %d\n", at_first, peak_mib(), platform::gfx::surface_count() - surfaces);
+  std::printf("%.3f %.3f %d %.3f\n", at_first, peak_mib(), platform::gfx::surface_count() - surfaces,
+              platform::gfx::sprite_idle_large_bytes() / 1048576.0);
   std::fflush(stdout);
   std::_Exit(0);
 }
@@ -348,18 +349,19 @@ int reading_probe(platform::gfx::DeviceKind kind) {
 void reading_figure(const char* self, platform::gfx::DeviceKind kind) {
   const std::string name = kind == platform::gfx::DeviceKind::None ? "none" : "offscreen";
   constexpr int runs = 3;
-  std::vector<double> gained, surfaces;
+  std::vector<double> gained, surfaces, idle;
   std::vector<std::thread> children;
   std::mutex m;
   for (int i = 0; i < runs; ++i)
     children.emplace_back([&] {
       run_child(self, {"--reading", name}, [&](std::FILE* from_child) {
-        double first = 0, last = 0;
+        double first = 0, last = 0, idle_mib = 0;
         int gained_surfaces = 0;
-        if (std::fscanf(from_child, "%lf %lf %d", &first, &last, &gained_surfaces) != 3) return false;
+        if (std::fscanf(from_child, "%lf %lf %d %lf", &first, &last, &gained_surfaces, &idle_mib) != 4) return false;
         std::lock_guard<std::mutex> lock(m);
         gained.push_back(last - first);
         surfaces.push_back(gained_surfaces);
+        idle.push_back(idle_mib);
         return true;
       });
     });
@@ -372,6 +374,10 @@ void reading_figure(const char* self, platform::gfx::DeviceKind kind) {
   }
   put(row, median(gained), "MiB");
   put("surfaces gained over reading 600 lines, " + name, median(surfaces), "");
+  if (kind != platform::gfx::DeviceKind::None)
+    put("pictures off screen kept at line 600 (budget " +
+            std::to_string(platform::gfx::sprite_idle_large_budget() >> 20) + " MiB), " + name,
+        median(idle), "MiB");
 }
 
 using Kind = platform::gfx::DeviceKind;

@@ -420,6 +420,35 @@ TEST_F(GfxSpritesRender, IdleLargeSpritesGiveTheirTextureBackAndComeBackWhenDraw
   EXPECT_PIXEL(s, 2, 2, 0, 255, 0, 255);
 }
 
+// Full-size pictures the story has just left keep their textures only within a budget: the
+// one drawn longest ago gives its texture back first, the ones drawn lately stay.
+TEST_F(GfxSpritesRender, PicturesOffScreenAreKeptWithinABudget) {
+  auto folder = gfx_test::temp_dir("sprites_budget");
+  std::filesystem::create_directories(folder / "sprites");
+  std::ofstream list(folder / "sprites.tsv");
+  list << header;
+  for (int i = 0; i < 5; ++i) {
+    list << 20 + i << "\tspr_full" << i << "\tbackground\t1100\t1100\t1\t0\t0\t0\tfps\t\t\t\n";
+    write_png(folder / "sprites" / ("spr_full" + std::to_string(i) + ".png"), 1100, 1100, c_green);
+  }
+  list.close();
+  ASSERT_TRUE(sprites_load_list((folder / "sprites.tsv").string()));
+  int s = canvas(4, 4);
+  auto frame_drawing = [&](int sprite) {
+    frame_begin(64, 64);
+    surface_set_target(s);
+    draw_sprite(sprite, 0, 0, 0);
+    surface_reset_target();
+    frame_present();
+  };
+  for (int i = 0; i < 5; ++i) frame_drawing(20 + i);
+  for (int i = 0; i < 61; ++i) frame_drawing(24);
+  EXPECT_FALSE(sprite_is_loaded(20));
+  for (int i = 21; i <= 24; ++i) EXPECT_TRUE(sprite_is_loaded(i)) << i;
+  EXPECT_LE(sprite_idle_large_bytes(), sprite_idle_large_budget());
+  EXPECT_GT(sprite_idle_large_bytes(), 0u);
+}
+
 // A shared page drawn whole, unblended, shows its frames on transparent black: the rows it
 // was made with and those it grew by hold nothing else.
 TEST_F(GfxSpritesRender, ASharedPageIsTransparentBesideItsFrames) {

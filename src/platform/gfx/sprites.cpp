@@ -390,20 +390,49 @@ bool on_own_pages(const Sprite& s) {
   });
 }
 
-// Gives back the textures of large sprites from files that have not been drawn for a while.
+// Large sprites from files not drawn in the last two frames may keep their textures up to
+// this many bytes in all, the most lately drawn first (a picture the story comes back to
+// soon, as after a cross-fade or a flashback); past it, or once idle for a while, they give
+// them back.
+constexpr std::size_t idle_large_budget = 16u << 20;
+
+bool releasable(int index, const Sprite& s, int keep) {
+  return index != keep && s.loaded && !s.file.empty() && s.last_used + 2 <= frame_clock &&
+         is_large(s.width, s.height) && on_own_pages(s);
+}
+std::size_t texture_bytes(const Sprite& s) {
+  std::size_t n = 0;
+  for (const Frame& f : s.frame) {
+    const Page& p = *pages[static_cast<std::size_t>(f.page)];
+    if (p.texture) n += static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4;
+  }
+  return n;
+}
+void release_textures(Sprite& s) {
+  flush();
+  for (const Frame& f : s.frame) {
+    Page& p = *pages[static_cast<std::size_t>(f.page)];
+    delete_page_texture(p);
+    p.vacant = true;
+  }
+  s.frame.clear();
+  s.loaded = false;
+}
+
 void release_idle_large(int keep) {
+  std::vector<std::pair<std::uint64_t, Sprite*>> idle;
   for (auto& [index, s] : sprites) {
-    if (index == keep || !s.loaded || s.file.empty() || s.last_used + idle_frames > frame_clock ||
-        !is_large(s.width, s.height) || !on_own_pages(s))
-      continue;
-    flush();
-    for (const Frame& f : s.frame) {
-      Page& p = *pages[static_cast<std::size_t>(f.page)];
-      delete_page_texture(p);
-      p.vacant = true;
-    }
-    s.frame.clear();
-    s.loaded = false;
+    if (!releasable(index, s, keep)) continue;
+    if (s.last_used + idle_frames <= frame_clock)
+      release_textures(s);
+    else
+      idle.emplace_back(s.last_used, &s);
+  }
+  std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::size_t kept = 0;
+  for (auto& [used, s] : idle) {
+    kept += texture_bytes(*s);
+    if (kept > idle_large_budget) release_textures(*s);
   }
 }
 
@@ -818,6 +847,16 @@ void sprite_delete(int sprite) {
   detail::free_repeat_copies(*s);
   detail::by_name.erase(s->name);
   detail::sprites.erase(sprite);
+}
+
+std::size_t sprite_idle_large_bytes() {
+  std::size_t n = 0;
+  for (auto& [index, s] : detail::sprites)
+    if (detail::releasable(index, s, -1)) n += detail::texture_bytes(s);
+  return n;
+}
+std::size_t sprite_idle_large_budget() {
+  return detail::idle_large_budget;
 }
 
 int sprite_texture_page_count() {
