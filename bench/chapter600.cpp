@@ -20,6 +20,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <thread>
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
@@ -142,14 +145,6 @@ double peak_mib() {
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss / 1024.0;
 }
-double current_mib() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
-}
 
 // The figures of the final table, by row name.
 std::map<std::string, std::string>& table() {
@@ -253,71 +248,136 @@ int first_line_probe() {
   std::_Exit(0);  // the figure is taken; no clean-up inside it
 }
 
-void start_up_figure(const char* self) {
+// Runs this program again as a child with the arguments; its standard output comes back
+// through `from_child`, read by `read`, which returns false when the child's figures failed.
+template <class Read>
+bool run_child(const char* self, std::vector<std::string> args, Read&& read) {
   int out[2];
-  if (pipe(out) != 0) return;
+  if (pipe(out) != 0) return false;
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&fa, out[0]);
-  char arg0[] = "chapter600", arg1[] = "--first-line";
-  char* argv[] = {arg0, arg1, nullptr};
-  double t0 = now_s();
+  args.insert(args.begin(), "chapter600");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid;
-  int spawned = posix_spawn(&pid, self, &fa, nullptr, argv, environ);
+  int spawned = posix_spawn(&pid, self, &fa, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
   close(out[1]);
   if (spawned != 0) {
     close(out[0]);
-    return;
+    return false;
   }
   std::FILE* from_child = fdopen(out[0], "r");
-  char stage[16] = {}, peak[64] = {};
-  bool staged = from_child && std::fgets(stage, sizeof stage, from_child);
-  double t_stage = now_s();
-  bool lined = staged && std::fgets(peak, sizeof peak, from_child);
-  double t1 = now_s();
+  bool ok = from_child && read(from_child);
   if (from_child)
     std::fclose(from_child);
   else
     close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  if (!staged) table()["start to the stage's first frame, offscreen"] = "failed";
-  if (!lined) table()["start to first line, offscreen"] = "failed";
-  if (staged) put("start to the stage's first frame, offscreen", (t_stage - t0) * 1000, "ms");
-  if (!lined) return;
-  put("start to first line, offscreen", (t1 - t0) * 1000, "ms");
-  put("peak memory at first line", std::atof(peak), "MiB");
+  return ok;
 }
 
-// Reading the chapter line by line by continues: what the process grows by. On `none` the
-// whole chapter (the engine's own growth); offscreen a shorter stretch that crosses a change
-// of background, since every line types on over frames that the software renderer fills at
-// full size.
-void reading_growth_figure(platform::gfx::DeviceKind kind, int from_line, int to_line) {
-  Rig rig(kind);
-  if (!rig.ok()) return;
-  rig.arrive(1);
-  if (from_line > 1) {
-    rig.jump(from_line);
-    rig.arrive(from_line);
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void start_up_figure(const char* self) {
+  constexpr int runs = 5;
+  std::vector<double> stage_ms, line_ms, peak;
+  for (int i = 0; i < runs; ++i) {
+    double t0 = now_s(), t_stage = 0, t1 = 0, mib = 0;
+    bool staged = false, lined = false;
+    run_child(self, {"--first-line"}, [&](std::FILE* from_child) {
+      char stage[16] = {}, line[64] = {};
+      staged = std::fgets(stage, sizeof stage, from_child) != nullptr;
+      t_stage = now_s();
+      lined = staged && std::fgets(line, sizeof line, from_child) != nullptr;
+      t1 = now_s();
+      mib = std::atof(line);
+      return lined;
+    });
+    if (staged) stage_ms.push_back((t_stage - t0) * 1000);
+    if (lined) {
+      line_ms.push_back((t1 - t0) * 1000);
+      peak.push_back(mib);
+    }
   }
-  for (int i = 0; i < 20; ++i) rig.read_line();  // warm: fonts, pages, first backgrounds
-  double before = current_mib();
-  int from = rig.current();
-  int surfaces_before = platform::gfx::surface_count();
-  double t0 = now_s();
-  while (rig.current() < to_line) {
+  auto report = [](const char* row, const std::vector<double>& v, const char* unit) {
+    if (v.empty())
+      table()[row] = "failed";
+    else
+      put(row, median(v), unit);
+  };
+  report("start to the stage's first frame, offscreen (median of 5)", stage_ms, "ms");
+  report("start to first line, offscreen (median of 5)", line_ms, "ms");
+  report("peak memory at first line, offscreen (median of 5)", peak, "MiB");
+}
+
+// The child's side of the reading figure: the peak memory at the first line, then the peak
+// once the whole chapter has been read line by line, as a reader's clicks read it, and the
+// surfaces gained over the reading.
+int reading_probe(platform::gfx::DeviceKind kind) {
+  Rig rig(kind);
+  if (!rig.ok()) return 2;
+  for (int i = 0; i < 600 && !rig.first_line_shown(); ++i) {
+    rig.proceed();
+    rig.h->run(1);
+  }
+  if (!rig.first_line_shown()) return 3;
+  rig.h->run(1);
+  double at_first = peak_mib();
+  int surfaces = platform::gfx::surface_count();
+  while (rig.current() < lines) {
     int at = rig.current();
     rig.read_line();
-    if (rig.current() == at) break;  // stuck: the figure is what was read
-    if (rig.current() % 100 == 0) std::fprintf(stderr, "read to line %d, %.1f s\n", rig.current(), now_s() - t0);
+    if (rig.current() == at) return 4;  // stuck
   }
-  const std::string what = " reading lines " + std::to_string(from) + " to " + std::to_string(rig.current()) +
-                           ", " + (kind == platform::gfx::DeviceKind::None ? "none" : "offscreen");
-  put("memory growth" + what, current_mib() - before, "MiB");
-  put("surfaces gained" + what, platform::gfx::surface_count() - surfaces_before, "");
+  std::printf("%.3f %.3f %d %.3f\n", at_first, peak_mib(), platform::gfx::surface_count() - surfaces,
+              platform::gfx::sprite_idle_large_bytes() / 1048576.0);
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+// Memory gained over reading the chapter: the peak while reading minus the peak at the first
+// line, in fresh processes (the peak is the process's), three at once, the median taken.
+void reading_figure(const char* self, platform::gfx::DeviceKind kind) {
+  const std::string name = kind == platform::gfx::DeviceKind::None ? "none" : "offscreen";
+  constexpr int runs = 3;
+  std::vector<double> gained, surfaces, idle;
+  std::vector<std::thread> children;
+  std::mutex m;
+  for (int i = 0; i < runs; ++i)
+    children.emplace_back([&] {
+      run_child(self, {"--reading", name}, [&](std::FILE* from_child) {
+        double first = 0, last = 0, idle_mib = 0;
+        int gained_surfaces = 0;
+        if (std::fscanf(from_child, "%lf %lf %d %lf", &first, &last, &gained_surfaces, &idle_mib) != 4) return false;
+        std::lock_guard<std::mutex> lock(m);
+        gained.push_back(last - first);
+        surfaces.push_back(gained_surfaces);
+        idle.push_back(idle_mib);
+        return true;
+      });
+    });
+  for (std::thread& t : children) t.join();
+  const std::string row = "memory gained over reading 600 lines (peak while reading minus peak at first line), " +
+                          name + " (median of 3)";
+  if (gained.empty()) {
+    table()[row] = "failed";
+    return;
+  }
+  put(row, median(gained), "MiB");
+  put("surfaces gained over reading 600 lines, " + name, median(surfaces), "");
+  if (kind != platform::gfx::DeviceKind::None)
+    put("pictures off screen kept at line 600 (budget " +
+            std::to_string(platform::gfx::sprite_idle_large_budget() >> 20) + " MiB), " + name,
+        median(idle), "MiB");
 }
 
 using Kind = platform::gfx::DeviceKind;
@@ -413,14 +473,16 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   platform::set_save_dir(dir.string());
   if (argc > 1 && std::string(argv[1]) == "--first-line") return first_line_probe();
+  if (argc > 2 && std::string(argv[1]) == "--reading")
+    return reading_probe(std::string(argv[2]) == "none" ? platform::gfx::DeviceKind::None
+                                                         : platform::gfx::DeviceKind::Offscreen);
   start_up_figure(argv[0]);
   bool reading = true;
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == "--skip-reading") reading = false;
   if (reading) {
-    reading_growth_figure(platform::gfx::DeviceKind::None, 1, lines);
-    // Across the change of background at line 240, the second one read.
-    reading_growth_figure(platform::gfx::DeviceKind::Offscreen, 100, 260);
+    reading_figure(argv[0], platform::gfx::DeviceKind::None);
+    reading_figure(argv[0], platform::gfx::DeviceKind::Offscreen);
   }
   for (Kind k : {Kind::None, Kind::Offscreen}) {
     std::string n = kind_name(k);

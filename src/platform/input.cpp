@@ -310,6 +310,8 @@ bool poll_sdl() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           gfx::window_notify_resized(e.window.data1, e.window.data2);
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+          gfx::window_notify_exposed();
         break;
       default:
         break;

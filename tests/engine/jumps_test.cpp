@@ -388,8 +388,12 @@ TEST_F(JumpTest, JumpInAnotherObjectType) {
   EXPECT_EQ(b->s().event_skip_id, -1);
 }
 
+// The new room is not drawn until its object stands at the event: neither the room left nor
+// an empty stage of the room entered shows in between.
 TEST_F(JumpTest, RoomJumpThroughTheProxy) {
   Probe b0, b1, b2;
+  std::vector<int> drawn_at;
+  StoryB::drawn = [&](StoryB& b) { drawn_at.push_back(b.s().event_current); };
   StoryB::blocks = [&](StoryB&) {
     if (orvik_event()) count(b0);
     if (orvik_event()) count(b1);
@@ -403,7 +407,7 @@ TEST_F(JumpTest, RoomJumpThroughTheProxy) {
   }
   EXPECT_FALSE(platform::instance_exists(id));
   EXPECT_EQ(ov_room_object, story::obj_story_b);
-  h.run(1);  // the room changes; the new room's first frame ends with the proxy's jump request
+  h.run(1);  // the room changes; once its instances are there, the proxy asks for the jump
   StoryB* b = h.find<StoryB>();
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(platform::room_current(), story::room_with_b());
@@ -414,10 +418,14 @@ TEST_F(JumpTest, RoomJumpThroughTheProxy) {
   h.run(1);  // the object's first Step: event 0 normally
   EXPECT_EQ(b0.starts, 1);
   EXPECT_EQ(b0.skip_starts, 0);
+  EXPECT_TRUE(drawn_at.empty());
   h.run(1);
   EXPECT_EQ(b->s().event_current, 2);
   EXPECT_EQ(b1.skip_starts, 1);
   EXPECT_EQ(b2.starts, 1);
+  h.run(1);
+  ASSERT_FALSE(drawn_at.empty());
+  for (int e : drawn_at) EXPECT_EQ(e, 2);
 }
 
 TEST_F(JumpTest, RoomJumpWithARoomAloneOnlyChangesTheRoom) {

@@ -60,6 +60,7 @@ struct Story : platform::Instance {
   static inline std::function<void(Story&)> blocks;   // the event blocks
   static inline std::function<void(Story&)> before;   // code before orvik_event_set_target
   static inline std::function<void(Story&)> created;  // in Create, after orvik_object_init
+  static inline std::function<void(Story&)> drawn;    // in Draw
   int steps = 0;
 
   void create() override {
@@ -75,6 +76,9 @@ struct Story : platform::Instance {
     orvik::orvik_event_set_target();
     if (blocks) blocks(*this);
     orvik::orvik_event_reset_target();
+  }
+  void draw() override {
+    if (drawn) drawn(*this);
   }
   orvik::ScriptState& s() { return *orvik::script_state(*this); }
 };
@@ -112,6 +116,8 @@ class StoryTest : public ::testing::Test {
     StoryA::blocks = nullptr;
     StoryA::before = nullptr;
     StoryA::created = nullptr;
+    StoryA::drawn = nullptr;
+    StoryB::drawn = nullptr;
     StoryB::blocks = nullptr;
     StoryB::before = nullptr;
     StoryB::created = nullptr;
@@ -124,6 +130,8 @@ class StoryTest : public ::testing::Test {
     StoryA::blocks = nullptr;
     StoryA::before = nullptr;
     StoryA::created = nullptr;
+    StoryA::drawn = nullptr;
+    StoryB::drawn = nullptr;
     StoryB::blocks = nullptr;
     StoryB::before = nullptr;
     StoryB::created = nullptr;

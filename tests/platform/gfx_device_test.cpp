@@ -127,21 +127,90 @@ TEST_F(Render, ScreenshotIsTheLastPresentedFrame) {
   EXPECT_FALSE(screenshot_save(path));  // nothing presented yet
   platform::log_set_quiet(false);
   square_frame(c_blue, c_blue);
-  // A frame under way, not yet presented, does not show.
-  frame_begin(100, 100);
-  draw_set_colour(c_yellow);
-  draw_rectangle(0, 0, 100, 100, false);
-  gui_begin(100, 100);
   ASSERT_TRUE(screenshot_save(path));
   Png png = read_png(path);
   ASSERT_EQ(png.w, 320);
   EXPECT_TRUE(gfx_test::near(png.at(160, 90), 0, 0, 255, 255)) << png.at(160, 90);
+  // A frame under way draws over the surface the last one was composed from: a screenshot
+  // is taken between frames.
+  frame_begin(100, 100);
+  draw_set_colour(c_yellow);
+  draw_rectangle(0, 0, 100, 100, false);
+  gui_begin(100, 100);
+  platform::log_set_quiet(true);
+  EXPECT_FALSE(screenshot_save(path));
+  platform::log_set_quiet(false);
   frame_present();
   ASSERT_TRUE(screenshot_save(path));
   EXPECT_TRUE(gfx_test::near(read_png(path).at(160, 90), 255, 255, 0, 255));
   platform::log_set_quiet(true);
   EXPECT_FALSE(screenshot_save("/nonexistent-dir/x.png"));
   platform::log_set_quiet(false);
+}
+
+// A frame the same as the one before, with nothing else drawn or uploaded in between, is
+// not drawn again; whatever changes a pixel, a texture or the window draws the next one.
+TEST_F(Render, AnUnchangedFrameIsNotDrawnAgain) {
+  std::string path = (gfx_test::temp_dir("shot4") / "frame.png").string();
+  auto frame = [&](int colour) {
+    square_frame(colour, c_green);
+    return draw_stats_last_frame().drawn;
+  };
+  EXPECT_TRUE(frame(c_red));
+  EXPECT_FALSE(frame(c_red));
+  EXPECT_FALSE(frame(c_red));
+  ASSERT_TRUE(screenshot_save(path));  // the kept frame is still what a screenshot shows
+  EXPECT_TRUE(gfx_test::near(read_png(path).at(160, 90), 255, 0, 0, 255));
+  EXPECT_TRUE(frame(c_blue));
+  EXPECT_FALSE(frame(c_blue));
+
+  // Drawing into another surface between frames may change what the frame samples.
+  int s = canvas(8, 8);
+  surface_set_target(s);
+  draw_set_colour(c_white);
+  draw_rectangle(0, 0, 8, 8, false);
+  surface_reset_target();
+  EXPECT_TRUE(frame(c_blue));
+  EXPECT_FALSE(frame(c_blue));
+
+  // A texture made between frames.
+  auto px = gfx_test::solid_frames(2, 2, {c_red});
+  int spr = sprite_add_from_pixels(px.data(), 2, 2, 1, 0, 0);
+  frame_begin(100, 100);
+  draw_sprite(spr, 0, 0, 0);
+  gui_begin(100, 100);
+  frame_present();
+  EXPECT_TRUE(draw_stats_last_frame().drawn);
+
+  window_set_size(320, 180);  // the same size, yet the window's contents are drawn anew
+  EXPECT_TRUE(frame(c_blue));
+  window_notify_exposed();
+  EXPECT_TRUE(frame(c_blue));
+  EXPECT_FALSE(frame(c_blue));
+}
+
+// The window's part of a frame waits until a screenshot asks for it, and a draw into another
+// surface in the middle of the frame sends what was kept first, in order.
+TEST_F(Render, DrawsKeepTheirOrderAroundAnotherSurface) {
+  int s = canvas(100, 100);
+  surface_set_target(s);
+  draw_clear_alpha(c_red, 1);
+  surface_reset_target();
+  frame_begin(100, 100);
+  view_begin(0, 0, 100, 100, 0, 0, 0, 100, 100);
+  draw_surface(s, 0, 0);  // red, as the surface is now
+  surface_set_target(s);
+  draw_clear_alpha(c_blue, 1);
+  surface_reset_target();
+  draw_surface_part(s, 0, 0, 50, 100, 0, 0);  // blue over the left half
+  view_end();
+  gui_begin(100, 100);
+  frame_present();
+  std::string path = (gfx_test::temp_dir("shot5") / "frame.png").string();
+  ASSERT_TRUE(screenshot_save(path));
+  Png png = read_png(path);
+  EXPECT_TRUE(gfx_test::near(png.at(100, 90), 0, 0, 255, 255)) << png.at(100, 90);
+  EXPECT_TRUE(gfx_test::near(png.at(220, 90), 255, 0, 0, 255)) << png.at(220, 90);
 }
 
 TEST_F(Render, UnbalancedTargetsAreUnwoundAtTheFrameEnd) {

@@ -332,6 +332,63 @@ TEST_F(GfxSpritesRender, PagesAreSizedToWhatTheyHold) {
   EXPECT_PIXEL(s, 4, 4, 0, 0, 255, 255);
 }
 
+// A large image whose pixels are a small panel keeps only the panel (and a pixel round it),
+// and draws exactly as the whole image would: placed where it was, transparent elsewhere,
+// however it is blended, filtered, scaled or repeated.
+TEST_F(GfxSpritesRender, AMostlyTransparentImageIsStoredTrimmedAndDrawnInPlace) {
+  constexpr int W = 1200, H = 600;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(W * H * 4), 0);
+  for (int y = 500; y < 560; ++y)
+    for (int x = 100; x < 300; ++x) {
+      std::uint8_t* d = &px[static_cast<std::size_t>((y * W + x) * 4)];
+      d[0] = 255;
+      d[3] = 255;
+    }
+  int panel = sprite_add_from_pixels(px.data(), W, H, 1, 0, 0);
+  Texture t = sprite_get_texture(panel, 0);
+  EXPECT_EQ(t.width, W);
+  EXPECT_EQ(t.height, H);
+  EXPECT_EQ(t.texture_width, 202);
+  EXPECT_EQ(t.texture_height, 62);
+  EXPECT_FALSE(t.whole);
+
+  struct Case {
+    const char* what;
+    double scale;
+    bool filter, repeat, replace_blend;
+  };
+  const Case cases[] = {{"plain", 1, false, false, false},
+                        {"scaled and filtered", 0.5, true, false, false},
+                        {"replacing blend: the whole quad is drawn", 1, false, false, true},
+                        {"texture repeat", 1, false, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int s = canvas(W, H);
+    surface_set_target(s);
+    draw_clear_alpha(c_blue, 1);
+    draw_set_texture_filter(c.filter);
+    draw_set_texture_repeat(c.repeat);
+    if (c.replace_blend) draw_set_blend_mode_ext(BlendFactor::One, BlendFactor::Zero);
+    draw_sprite_ext(panel, 0, 0, 0, c.scale, c.scale, 0, c_white, 1);
+    draw_set_blend_mode(BlendMode::Normal);
+    draw_set_texture_filter(false);
+    draw_set_texture_repeat(false);
+    surface_reset_target();
+    auto at = [&](double x, double y) { return surface_read_pixel(s, static_cast<int>(x * c.scale), static_cast<int>(y * c.scale)); };
+    EXPECT_TRUE(gfx_test::near(at(200, 530), 255, 0, 0, 255)) << at(200, 530);
+    EXPECT_TRUE(gfx_test::near(at(104, 504), 255, 0, 0, 255)) << at(104, 504);
+    if (c.replace_blend) {
+      EXPECT_TRUE(gfx_test::near(at(50, 50), 0, 0, 0, 0)) << at(50, 50);  // the image's own transparency
+      EXPECT_TRUE(gfx_test::near(at(310, 530), 0, 0, 0, 0)) << at(310, 530);
+    } else {
+      EXPECT_TRUE(gfx_test::near(at(50, 50), 0, 0, 255, 255)) << at(50, 50);
+      EXPECT_TRUE(gfx_test::near(at(310, 530), 0, 0, 255, 255)) << at(310, 530);
+      EXPECT_TRUE(gfx_test::near(at(200, 580), 0, 0, 255, 255)) << at(200, 580);
+    }
+    surface_free(s);
+  }
+}
+
 // Full-size images that a story has moved on from give their textures back (after a while,
 // with or without another one loaded), and come back intact when drawn again; one drawn
 // lately stays.
@@ -361,6 +418,35 @@ TEST_F(GfxSpritesRender, IdleLargeSpritesGiveTheirTextureBackAndComeBackWhenDraw
   EXPECT_TRUE(sprite_is_loaded(11));
   EXPECT_TRUE(sprite_is_loaded(14));
   EXPECT_PIXEL(s, 2, 2, 0, 255, 0, 255);
+}
+
+// Full-size pictures the story has just left keep their textures only within a budget: the
+// one drawn longest ago gives its texture back first, the ones drawn lately stay.
+TEST_F(GfxSpritesRender, PicturesOffScreenAreKeptWithinABudget) {
+  auto folder = gfx_test::temp_dir("sprites_budget");
+  std::filesystem::create_directories(folder / "sprites");
+  std::ofstream list(folder / "sprites.tsv");
+  list << header;
+  for (int i = 0; i < 5; ++i) {
+    list << 20 + i << "\tspr_full" << i << "\tbackground\t1100\t1100\t1\t0\t0\t0\tfps\t\t\t\n";
+    write_png(folder / "sprites" / ("spr_full" + std::to_string(i) + ".png"), 1100, 1100, c_green);
+  }
+  list.close();
+  ASSERT_TRUE(sprites_load_list((folder / "sprites.tsv").string()));
+  int s = canvas(4, 4);
+  auto frame_drawing = [&](int sprite) {
+    frame_begin(64, 64);
+    surface_set_target(s);
+    draw_sprite(sprite, 0, 0, 0);
+    surface_reset_target();
+    frame_present();
+  };
+  for (int i = 0; i < 5; ++i) frame_drawing(20 + i);
+  for (int i = 0; i < 61; ++i) frame_drawing(24);
+  EXPECT_FALSE(sprite_is_loaded(20));
+  for (int i = 21; i <= 24; ++i) EXPECT_TRUE(sprite_is_loaded(i)) << i;
+  EXPECT_LE(sprite_idle_large_bytes(), sprite_idle_large_budget());
+  EXPECT_GT(sprite_idle_large_bytes(), 0u);
 }
 
 // A shared page drawn whole, unblended, shows its frames on transparent black: the rows it

@@ -37,8 +37,11 @@ void request_on(ScriptState& s, const platform::Value& target, const double* per
   s.seq.drawing.acquire();
 }
 
+// Made with the room a save or a room-goto enters: once every instance of the room is
+// there, it asks the object's instances to go to the event, so that no frame of the room
+// is drawn before the object stands at it (the request holds drawing until the arrival).
 struct ProxyObject : platform::Instance {
-  void post_draw() override {
+  void room_start() override {
     if (ov_room_object != -1 && !(ov_room_event == platform::Value(-1)) &&
         platform::instance_exists_object(ov_room_object)) {
       double object = ov_room_object;

@@ -13,6 +13,7 @@
 #include "engine/core/numbers.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/seq_context.hpp"
+#include "platform/gfx/sprites.hpp"
 
 namespace orvik {
 
@@ -148,7 +149,24 @@ int label_index(const ScriptState& s, const platform::Value& label) {
   return -1;
 }
 
+namespace {
+
+// The images of the stage a jump arrives at are drawn in a moment: they decode now, side by
+// side, instead of one after another in the arrival's frame.
+void prefetch_arrival(const ScriptState& s) {
+  for (platform::Handle t : {s.ds_scene, s.ds_character, s.ds_textbox, s.ds_prompt}) {
+    if (t < 0 || !platform::grid_exists(t)) continue;
+    for (int r = 0; r < platform::grid_height(t); ++r) {
+      const platform::Value& v = platform::grid_get(t, col::sprite, r);
+      if (v.is_number() && v.number() >= 0) platform::gfx::sprite_prefetch(static_cast<int>(v.number()));
+    }
+  }
+}
+
+}  // namespace
+
 void end_jump(ScriptState& s) {
+  prefetch_arrival(s);
   s.seq.drawing.release();
   ov_pause = ov_event_skip_pause;
   ov_event_skip_pause = 0;

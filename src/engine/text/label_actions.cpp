@@ -85,7 +85,7 @@ void replace(const LabelArgs& c) {
     if (!entity_target_name(a, c.id)) return;  // no such label: completed
     Handle t = a.table();
     int row = entity_target_row(a, 0);
-    text::set_aside_image(t, row);
+    text::set_aside_image(t, row, c.duration);
     entity_free_surface_cell(t, col::def_surf, row);
     text::free_list_cell(t, lb::line_widths, row);
     ScriptState* s = self_state();

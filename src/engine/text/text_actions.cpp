@@ -57,7 +57,14 @@ void free_list_cell(Handle t, int c, int r) {
   grid_set(t, c, r, -1);
 }
 
-void set_aside_image(Handle t, int row) {
+void set_aside_image(Handle t, int row, double duration) {
+  // The old image is drawn only while it fades out: a replace at once keeps nothing of it.
+  if (!(duration > 0)) {
+    entity_free_surface_cell(t, col::fade_surf, row);
+    entity_free_surface_cell(t, col::def_fade_surf, row);
+    entity_free_surface_cell(t, col::surf, row);
+    return;
+  }
   int surf = cell_int(t, col::surf, row);
   if (surf < 0 || !gfx::surface_exists(surf)) return;
   int w = std::max(1, to_index(grid_cell(t, col::width, row).number()));
@@ -193,7 +200,7 @@ int setup_replace(EntityAction& a, const TextArgs& c) {
   if (passed)
     entity_free_surface_cell(t, col::surf, row);
   else
-    text::set_aside_image(t, row);
+    text::set_aside_image(t, row, c.duration);
   // The _ext form eases the origin and scaling toward what the new size gives.
   const bool defer = passed && c.form == Form::replace;
   entity_free_surface_cell(t, col::def_surf, row);

@@ -88,8 +88,9 @@ bool language_blocks(const platform::Value* lang);
 void free_grid_cell(platform::Handle table, int column, int row);
 void free_list_cell(platform::Handle table, int column, int row);
 // A replace's set-up: the row's image moves into `fade_surf` (made, or resized to the row's
-// `width` x `height`), and `surf` is freed. Nothing is copied when `surf` is gone.
-void set_aside_image(platform::Handle table, int row);
+// `width` x `height`), and `surf` is freed. Nothing is copied when `surf` is gone, and
+// nothing is kept for a replace of no duration, which never draws the old image.
+void set_aside_image(platform::Handle table, int row, double duration);
 // The size of the row's surface (0 when it does not exist) into `width` and `height`.
 void take_surface_size(platform::Handle table, int row);
 // Typesets the row with one colour for the four corners; a colour of 0 or more also removes

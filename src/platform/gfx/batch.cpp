@@ -2,6 +2,7 @@
 // go out in one draw call when it changes. Also the global draw state.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/gfx/device.hpp"
@@ -60,6 +61,7 @@ struct BatchKey {
   bool blend_enable = true;
   bool filter = false;
   bool repeat = false;  // effective: repeat on and a texture that is the whole image
+  bool border = false;  // a trimmed image: transparent outside the texture
   bool operator==(const BatchKey&) const = default;
 };
 
@@ -68,7 +70,7 @@ struct Batcher {
   GLuint program = 0;
   GLint program_matrix = -1;
   GLuint white = 0;
-  GLuint samplers[4] = {0, 0, 0, 0};  // [filter * 2 + repeat]
+  GLuint samplers[6] = {};  // [filter * 2 + repeat], then [4 + filter] with a transparent border
   std::vector<BatchVertex> vertices;
   BatchKey key{};
   std::size_t vbo_capacity = 0;
@@ -154,22 +156,6 @@ GLuint compile(GLenum kind, const char* source, std::string* log) {
   return s;
 }
 
-void apply_viewport() {
-  const Target& t = b.target;
-  if (b.bound_fbo != t.fbo) {
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    b.bound_fbo = t.fbo;
-  }
-  if (b.bound_vp[0] != t.vp_x || b.bound_vp[1] != t.vp_y || b.bound_vp[2] != t.vp_w ||
-      b.bound_vp[3] != t.vp_h) {
-    glViewport(t.vp_x, t.vp_y, t.vp_w, t.vp_h);
-    b.bound_vp[0] = t.vp_x;
-    b.bound_vp[1] = t.vp_y;
-    b.bound_vp[2] = t.vp_w;
-    b.bound_vp[3] = t.vp_h;
-  }
-}
-
 }  // namespace
 
 bool gl() {
@@ -238,14 +224,16 @@ bool batch_init() {
   glBindTexture(GL_TEXTURE_2D, b.white);
   const std::uint32_t white = 0xFFFFFFFFu;
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
-  glGenSamplers(4, b.samplers);
-  for (int i = 0; i < 4; ++i) {
-    GLint filter = (i & 2) ? GL_LINEAR : GL_NEAREST;
-    GLint wrap = (i & 1) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glGenSamplers(6, b.samplers);
+  const GLfloat transparent[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 6; ++i) {
+    GLint filter = (i < 4 ? (i & 2) : (i & 1)) ? GL_LINEAR : GL_NEAREST;
+    GLint wrap = i >= 4 ? GL_CLAMP_TO_BORDER : (i & 1) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glSamplerParameteri(b.samplers[i], GL_TEXTURE_MIN_FILTER, filter);
     glSamplerParameteri(b.samplers[i], GL_TEXTURE_MAG_FILTER, filter);
     glSamplerParameteri(b.samplers[i], GL_TEXTURE_WRAP_S, wrap);
     glSamplerParameteri(b.samplers[i], GL_TEXTURE_WRAP_T, wrap);
+    if (i >= 4) glSamplerParameterfv(b.samplers[i], GL_TEXTURE_BORDER_COLOR, transparent);
   }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -258,7 +246,7 @@ bool batch_init() {
 void batch_shutdown() {
   if (!b.ready) return;
   b.vertices.clear();
-  glDeleteSamplers(4, b.samplers);
+  glDeleteSamplers(6, b.samplers);
   glDeleteTextures(1, &b.white);
   glDeleteBuffers(1, &b.vbo);
   glDeleteVertexArrays(1, &b.vao);
@@ -326,6 +314,7 @@ BatchVertex* batch_reserve(GLuint texture, bool whole_texture, GLenum mode, int 
   key.blend_enable = state.blend_enable && !(opaque && plain_blending());
   key.filter = state.filter;
   key.repeat = state.repeat && whole_texture;
+  key.border = texture_is_trimmed(key.texture);
   if (!(key == b.key)) {
     if (!b.vertices.empty()) {
       ++stats_now.flushes_by_state;
@@ -342,19 +331,92 @@ BatchVertex* batch_reserve(GLuint texture, bool whole_texture, GLenum mode, int 
   return b.vertices.data() + at;
 }
 
-void flush() {
-  if (!b.ready || b.vertices.empty()) return;
-  if (b.target.discard || b.target.fbo == 0) {
-    b.vertices.clear();
-    return;
+namespace {
+
+// One call of a frame's record: a batch (a range of the record's vertices) or a clear.
+struct RecordedCall {
+  Target target;
+  BatchKey key;
+  std::uint32_t first = 0, count = 0;
+  bool clear = false;
+  float rgba[4] = {0, 0, 0, 0};
+};
+
+struct FrameRecord {
+  bool on = false;
+  bool in_frame = false;
+  bool whole = false;  // nothing of the frame so far went out as it was drawn
+  int app_surface = -1;
+  std::vector<RecordedCall> calls;
+  std::vector<BatchVertex> vertices;
+  std::size_t window_from = 0;  // the first call of the window's part
+  bool window_pending = false;  // the window's part of the last frame waits to be drawn
+  std::uint64_t hash = 0;
+  std::uint64_t last_hash = 0;  // of the last frame sent whole from its record
+  bool have_last = false;
+  bool touched = true;  // GL work besides the record since the last frame was sent
+  bool replaying = false;
+} rec;
+
+constexpr std::uint64_t hash_seed = 0xcbf29ce484222325ull;
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h * 0x100000001b3ull;
+}
+std::uint64_t mix_bytes(std::uint64_t h, const void* data, std::size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = mix(h, w);
   }
-  apply_viewport();
-  const BatchKey& k = b.key;
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, p + i, n - i);
+  return mix(h, tail ^ n);
+}
+std::uint64_t mix_target(std::uint64_t h, const Target& t) {
+  const int ints[] = {static_cast<int>(t.fbo), t.window_frame, t.fb_width, t.fb_height, t.vp_x, t.vp_y, t.vp_w,
+                      t.vp_h};
+  h = mix_bytes(h, ints, sizeof ints);
+  return mix_bytes(h, t.matrix.data(), sizeof(float) * 16);
+}
+std::uint64_t mix_key(std::uint64_t h, const BatchKey& k) {
+  const int ints[] = {static_cast<int>(k.texture), static_cast<int>(k.mode), static_cast<int>(k.program), k.matrix,
+                      static_cast<int>(k.blend.mode), static_cast<int>(k.blend.src), static_cast<int>(k.blend.dst),
+                      static_cast<int>(k.blend.src_alpha), static_cast<int>(k.blend.dst_alpha), k.blend_enable,
+                      k.filter, k.repeat, k.border};
+  return mix_bytes(h, ints, sizeof ints);
+}
+
+bool recordable(const Target& t) {
+  return rec.on && !t.discard && (t.window_frame || (t.surface >= 0 && t.surface == rec.app_surface));
+}
+
+void bind_target_framebuffer(const Target& t) {
+  GLuint fbo = t.window_frame ? window_frame_fbo() : t.fbo;
+  if (b.bound_fbo != fbo) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    b.bound_fbo = fbo;
+  }
+  if (b.bound_vp[0] != t.vp_x || b.bound_vp[1] != t.vp_y || b.bound_vp[2] != t.vp_w ||
+      b.bound_vp[3] != t.vp_h) {
+    glViewport(t.vp_x, t.vp_y, t.vp_w, t.vp_h);
+    b.bound_vp[0] = t.vp_x;
+    b.bound_vp[1] = t.vp_y;
+    b.bound_vp[2] = t.vp_w;
+    b.bound_vp[3] = t.vp_h;
+  }
+}
+
+void draw_vertices(const Target& t, const BatchKey& k, const BatchVertex* v, std::size_t n) {
+  bind_target_framebuffer(t);
   glUseProgram(k.program);
-  if (k.matrix >= 0) glUniformMatrix4fv(k.matrix, 1, GL_FALSE, b.target.matrix.data());
+  if (k.matrix >= 0) glUniformMatrix4fv(k.matrix, 1, GL_FALSE, t.matrix.data());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, k.texture);
-  glBindSampler(0, b.samplers[(k.filter ? 2 : 0) + (k.repeat ? 1 : 0)]);
+  glBindSampler(0, k.border ? b.samplers[4 + (k.filter ? 1 : 0)] : b.samplers[(k.filter ? 2 : 0) + (k.repeat ? 1 : 0)]);
   if (k.blend_enable) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(gl_factor(k.blend.src), gl_factor(k.blend.dst), gl_factor(k.blend.src_alpha),
@@ -364,24 +426,169 @@ void flush() {
   }
   glBindVertexArray(b.vao);
   glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-  std::size_t bytes = b.vertices.size() * sizeof(BatchVertex);
-  if (bytes > b.vbo_capacity) {
-    b.vbo_capacity = std::max(bytes, b.vbo_capacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vbo_capacity), nullptr, GL_STREAM_DRAW);
-  } else {
-    // Orphan the store so the driver need not wait for the previous draw.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vbo_capacity), nullptr, GL_STREAM_DRAW);
+  std::size_t bytes = n * sizeof(BatchVertex);
+  // A new store each time (orphaned), so the driver need not wait for the previous draw.
+  if (bytes > b.vbo_capacity) b.vbo_capacity = std::max(bytes, b.vbo_capacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vbo_capacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), v);
+  glDrawArrays(k.mode, 0, static_cast<GLsizei>(n));
+}
+
+void clear_now(const Target& t, const float (&rgba)[4]) {
+  bind_target_framebuffer(t);
+  glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void run_calls(std::size_t from, std::size_t to) {
+  rec.replaying = true;
+  for (std::size_t i = from; i < to && i < rec.calls.size(); ++i) {
+    const RecordedCall& c = rec.calls[i];
+    if (c.clear)
+      clear_now(c.target, c.rgba);
+    else
+      draw_vertices(c.target, c.key, rec.vertices.data() + c.first, c.count);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), b.vertices.data());
-  glDrawArrays(k.mode, 0, static_cast<GLsizei>(b.vertices.size()));
+  rec.replaying = false;
+}
+
+void record_clear_all() {
+  rec.calls.clear();
+  rec.vertices.clear();
+  rec.window_from = 0;
+  rec.window_pending = false;
+}
+
+// Sends what was kept and draws the rest of the frame as it comes.
+void record_stop() {
+  if (!rec.on) return;
+  rec.on = false;
+  rec.whole = false;
+  rec.touched = true;
+  run_calls(0, rec.calls.size());
+  record_clear_all();
+}
+
+}  // namespace
+
+void flush() {
+  if (!b.ready || b.vertices.empty()) return;
+  if (b.target.discard || (b.target.fbo == 0 && !b.target.window_frame)) {
+    b.vertices.clear();
+    return;
+  }
   ++stats_now.batches;
   stats_now.vertices += static_cast<int>(b.vertices.size());
+  if (recordable(b.target) && b.key.program == b.program) {
+    RecordedCall c;
+    c.target = b.target;
+    c.key = b.key;
+    c.first = static_cast<std::uint32_t>(rec.vertices.size());
+    c.count = static_cast<std::uint32_t>(b.vertices.size());
+    rec.hash = mix_bytes(mix_key(mix_target(rec.hash, c.target), c.key), b.vertices.data(),
+                         b.vertices.size() * sizeof(BatchVertex));
+    rec.vertices.insert(rec.vertices.end(), b.vertices.begin(), b.vertices.end());
+    rec.calls.push_back(c);
+    b.vertices.clear();
+    return;
+  }
+  record_stop();
+  rec.touched = true;
+  draw_vertices(b.target, b.key, b.vertices.data(), b.vertices.size());
   b.vertices.clear();
+}
+
+void clear_target(const float (&rgba)[4]) {
+  flush();
+  if (recordable(b.target)) {
+    RecordedCall c;
+    c.target = b.target;
+    c.clear = true;
+    std::copy(std::begin(rgba), std::end(rgba), c.rgba);
+    rec.hash = mix_bytes(mix(mix_target(rec.hash, c.target), 0xC1EA5), rgba, sizeof rgba);
+    rec.calls.push_back(c);
+    return;
+  }
+  record_stop();
+  rec.touched = true;
+  clear_now(b.target, rgba);
+}
+
+void record_begin(int app_surface) {
+  rec.window_pending = false;
+  record_clear_all();
+  rec.on = rec.whole = rec.in_frame = b.ready;
+  rec.app_surface = app_surface;
+  rec.hash = hash_seed;
+}
+bool record_active() {
+  return rec.on;
+}
+void record_window_part() {
+  if (!rec.in_frame) return;
+  // The window's part is kept even when the surface's part went out as it was drawn.
+  rec.on = true;
+  rec.window_from = rec.calls.size();
+}
+bool record_unchanged() {
+  return rec.on && rec.whole && !rec.touched && rec.have_last && rec.hash == rec.last_hash;
+}
+void record_run(bool run_app_part, bool keep_window_part) {
+  rec.in_frame = false;
+  rec.touched = false;
+  if (!rec.on) {
+    // The frame went out as it was drawn: the next one is compared with nothing.
+    rec.have_last = false;
+    return;
+  }
+  rec.on = false;
+  rec.have_last = rec.whole;
+  rec.last_hash = rec.hash;
+  if (run_app_part) run_calls(0, keep_window_part ? rec.window_from : rec.calls.size());
+  if (keep_window_part) {
+    rec.window_pending = true;
+    return;
+  }
+  record_clear_all();
+}
+void record_drop() {
+  rec.on = false;
+  rec.in_frame = false;
+  rec.touched = false;
+  record_clear_all();
+}
+bool record_window_pending() {
+  return rec.window_pending;
+}
+void record_run_window() {
+  if (!rec.window_pending) return;
+  rec.window_pending = false;
+  run_calls(rec.window_from, rec.calls.size());
+  record_clear_all();
+  invalidate_bindings();
+}
+void record_drop_window() {
+  if (rec.window_pending) record_clear_all();
+}
+void record_reset() {
+  record_clear_all();
+  rec = FrameRecord{};
+}
+void gl_direct() {
+  if (rec.replaying) return;
+  rec.touched = true;
+  if (rec.on) record_stop();
+  if (rec.window_pending) record_run_window();
+  invalidate_bindings();
+}
+void frame_damaged() {
+  rec.touched = true;
 }
 
 void bind_current_framebuffer() {
   flush();
-  apply_viewport();
+  gl_direct();
+  bind_target_framebuffer(b.target);
 }
 
 void invalidate_bindings() {
@@ -558,15 +765,14 @@ void draw_clear(int colour) {
 
 void draw_clear_alpha(int colour, double alpha) {
   const detail::Target& t = detail::current_target();
-  if (!detail::gl() || t.fbo == 0 || t.discard) return;
+  if (!detail::gl() || (t.fbo == 0 && !t.window_frame) || t.discard) return;
   alpha = std::clamp(alpha, 0.0, 1.0);
   if (t.untouched && (colour & 0xFFFFFF) == 0 && alpha == 0) return;  // a new surface is that already
   detail::target_surface_changed(t.surface);
-  detail::bind_current_framebuffer();
-  glClearColor(static_cast<float>(colour_get_red(colour)) / 255.0f,
-               static_cast<float>(colour_get_green(colour)) / 255.0f,
-               static_cast<float>(colour_get_blue(colour)) / 255.0f, static_cast<float>(alpha));
-  glClear(GL_COLOR_BUFFER_BIT);
+  const float rgba[4] = {static_cast<float>(colour_get_red(colour)) / 255.0f,
+                         static_cast<float>(colour_get_green(colour)) / 255.0f,
+                         static_cast<float>(colour_get_blue(colour)) / 255.0f, static_cast<float>(alpha)};
+  detail::clear_target(rgba);
 }
 
 void draw_flush() {

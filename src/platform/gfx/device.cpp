@@ -3,8 +3,9 @@
 //   offscreen: SDL's offscreen video driver; Mesa gives a GL context without a display
 //   none:      no GL; draws do nothing, sizes are kept
 // A frame is drawn into the application surface, composed into a window-sized
-// framebuffer (letterboxed) with the GUI on top, and that framebuffer is shown. Two such
-// framebuffers alternate so that the last presented frame stays readable for screenshots.
+// framebuffer (letterboxed) with the GUI on top, and that framebuffer is shown. The window
+// draws a frame again only when it differs from the one it shows; offscreen, nobody sees the
+// window's frame, so it is composed only when a screenshot asks for it.
 #include "platform/gfx/device.hpp"
 
 #include <SDL2/SDL.h>
@@ -35,9 +36,9 @@ struct State {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool sdl_video = false;
-  detail::Fbo back[2];
-  int drawing = 0;     // the framebuffer this frame composes into
-  int presented = -1;  // the one shown last, or -1
+  detail::Fbo frame;       // the window's frame, made when first drawn into
+  bool presented = false;  // a frame has been presented
+  bool in_frame = false;   // between frame_begin and frame_present
   bool composed = false;
   int app_w = 1280, app_h = 720;
   int gui_w = 1280, gui_h = 720;
@@ -101,8 +102,12 @@ bool open_gl(const DeviceConfig& config) {
     flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
+  // Offscreen nothing is drawn into the window itself (frames go to framebuffers of their
+  // own), so its buffer is kept as small as it can be.
+  bool offscreen = config.kind == DeviceKind::Offscreen;
   state.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(1, config.window_width), std::max(1, config.window_height), flags);
+                                  offscreen ? 1 : std::max(1, config.window_width),
+                                  offscreen ? 1 : std::max(1, config.window_height), flags);
   if (!state.window) {
     log_error(std::string("drawing device: no window: ") + SDL_GetError());
     return false;
@@ -125,8 +130,8 @@ bool open_gl(const DeviceConfig& config) {
 }
 
 void close_gl() {
-  for (detail::Fbo& f : state.back)
-    if (detail::gl()) detail::fbo_destroy(f);
+  if (detail::gl()) detail::fbo_destroy(state.frame);
+  detail::record_reset();
   detail::batch_shutdown();
   if (state.context) SDL_GL_DeleteContext(state.context);
   if (state.window) SDL_DestroyWindow(state.window);
@@ -151,9 +156,10 @@ void compose() {
   if (!detail::gl()) return;
   int dw, dh;
   drawable_size(dw, dh);
-  detail::Fbo& bb = state.back[state.drawing];
-  if (bb.width != dw || bb.height != dh) detail::fbo_create(bb, dw, dh);
-  detail::set_target(detail::target_for(bb.fbo, dw, dh, -1));
+  detail::record_window_part();
+  detail::Target window = detail::target_for(0, dw, dh, -1);
+  window.window_frame = true;
+  detail::set_target(window);
   IntRect r = letterbox(dw, dh);
   // The application surface is drawn opaque over the letterbox; only bars need the black.
   if (r.x != 0 || r.y != 0 || r.w != dw || r.h != dh) draw_clear_alpha(c_black, 1);
@@ -173,6 +179,15 @@ void compose() {
 }
 
 }  // namespace
+
+namespace detail {
+GLuint window_frame_fbo() {
+  int dw, dh;
+  drawable_size(dw, dh);
+  if (state.frame.width != dw || state.frame.height != dh || !state.frame.fbo) fbo_create(state.frame, dw, dh);
+  return state.frame.fbo;
+}
+}  // namespace detail
 
 bool device_open(const DeviceConfig& config) {
   if (state.open) device_close();
@@ -228,7 +243,8 @@ int window_height() {
 void window_set_size(int width, int height) {
   state.width = std::max(1, width);
   state.height = std::max(1, height);
-  if (state.window) SDL_SetWindowSize(state.window, state.width, state.height);
+  detail::frame_damaged();
+  if (state.window && state.kind == DeviceKind::Window) SDL_SetWindowSize(state.window, state.width, state.height);
 }
 int window_x() {
   return state.x;
@@ -246,6 +262,7 @@ bool window_fullscreen() {
 }
 void window_set_fullscreen(bool on) {
   state.fullscreen = on;
+  detail::frame_damaged();
   if (state.window && state.kind == DeviceKind::Window) {
     SDL_SetWindowFullscreen(state.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SDL_GetWindowSize(state.window, &state.width, &state.height);
@@ -266,6 +283,14 @@ int display_height() {
 void window_notify_resized(int width, int height) {
   state.width = std::max(1, width);
   state.height = std::max(1, height);
+  detail::frame_damaged();
+}
+void window_notify_exposed() {
+  detail::frame_damaged();
+}
+
+void frame_prepare() {
+  if (state.open) detail::record_drop_window();
 }
 
 void frame_begin(int app_width, int app_height) {
@@ -274,10 +299,14 @@ void frame_begin(int app_width, int app_height) {
   state.app_w = std::max(1, app_width);
   state.app_h = std::max(1, app_height);
   state.composed = false;
+  // The last frame's composition is given up: this frame draws over what it would show.
+  detail::record_drop_window();
   detail::stats_begin_frame();
   detail::sprites_frame_begin();
   detail::application_surface_ensure(state.app_w, state.app_h);
   target_app_surface();
+  state.in_frame = true;
+  detail::record_begin(application_surface());
   draw_clear_alpha(c_black, 1);
 }
 
@@ -330,7 +359,8 @@ void gui_begin(int gui_width, int gui_height) {
   int dw, dh;
   drawable_size(dw, dh);
   IntRect r = letterbox(dw, dh);
-  detail::Target t = detail::target_for(state.back[state.drawing].fbo, state.gui_w, state.gui_h, -1);
+  detail::Target t = detail::target_for(0, state.gui_w, state.gui_h, -1);
+  t.window_frame = true;
   t.fb_width = dw;
   t.fb_height = dh;
   t.vp_x = r.x;
@@ -345,18 +375,27 @@ void frame_present() {
   detail::target_stack_clear("the end of a frame");
   if (!state.composed) compose();
   detail::flush();
+  state.in_frame = false;
   if (detail::gl()) {
-    detail::Fbo& bb = state.back[state.drawing];
-    if (state.kind == DeviceKind::Window) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, bb.fbo);
+    bool unchanged = state.presented && detail::record_unchanged();
+    detail::stats_current().drawn = !unchanged;
+    if (state.kind != DeviceKind::Window) {
+      // The application surface already holds an unchanged frame; the window's frame is
+      // composed only for a screenshot.
+      detail::record_run(!unchanged, true);
+    } else if (unchanged) {
+      detail::record_drop();  // the window already shows this frame
+    } else {
+      detail::record_run(true, false);
+      GLuint fbo = detail::window_frame_fbo();
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      glBlitFramebuffer(0, 0, bb.width, bb.height, 0, bb.height, bb.width, 0, GL_COLOR_BUFFER_BIT,
-                        GL_NEAREST);
+      glBlitFramebuffer(0, 0, state.frame.width, state.frame.height, 0, state.frame.height, state.frame.width, 0,
+                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
       detail::invalidate_bindings();
       SDL_GL_SwapWindow(state.window);
     }
-    state.presented = state.drawing;
-    state.drawing = 1 - state.drawing;
+    state.presented = true;
   }
   detail::stats_end_frame();
   state.composed = false;
@@ -374,11 +413,16 @@ bool screenshot_save(const std::string& path) {
     log_error("screenshot: the 'none' device has no pixels to write to " + path);
     return false;
   }
-  if (state.presented < 0) {
+  if (!state.presented) {
     log_error("screenshot: no frame has been presented yet; nothing written to " + path);
     return false;
   }
-  const detail::Fbo& f = state.back[state.presented];
+  if (state.in_frame) {
+    log_error("screenshot: a frame is being drawn; take it between frames; nothing written to " + path);
+    return false;
+  }
+  detail::record_run_window();
+  const detail::Fbo& f = state.frame;
   std::vector<std::uint8_t> px(static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height) * 4);
   if (!detail::fbo_read(f, 0, 0, f.width, f.height, px.data())) return false;
   // The window has no alpha: write it opaque.

@@ -41,9 +41,14 @@ int display_width();
 int display_height();
 // Called by the runtime when SDL reports that the window changed size.
 void window_notify_resized(int width, int height);
+// The window's contents were lost (uncovered, restored): the next frame is drawn again.
+void window_notify_exposed();
 
 // ---- the frame, in the order the runtime calls it ----
 // Makes the application surface (resized to width x height when needed) the target.
+// A new frame is about to run its events: the last frame's composition, kept for a
+// screenshot, is given up, since the frame's events may change what it would show.
+void frame_prepare();
 void frame_begin(int app_width, int app_height);
 // One view: the camera rectangle of the room (with its angle in degrees) is drawn into
 // the port rectangle of the application surface. Without views the whole room is one view.

@@ -208,6 +208,9 @@ struct DrawStats {
   int batches = 0;   // GL draw calls
   int vertices = 0;  // vertices sent
   int flushes_by_state = 0;
+  // The frame was drawn; false when it was the same as the frame before and nothing else
+  // had changed, so the picture shown was kept.
+  bool drawn = true;
 };
 DrawStats draw_stats_last_frame();
 

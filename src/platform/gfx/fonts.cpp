@@ -108,7 +108,10 @@ std::unique_ptr<Font> open_font(const std::string& path, int size, const std::st
 void close_font(Font& f) {
   if (gl())
     for (Atlas& a : f.atlases)
-      if (a.texture) glDeleteTextures(1, &a.texture);
+      if (a.texture) {
+        detail::gl_direct();
+        glDeleteTextures(1, &a.texture);
+      }
   f.atlases.clear();
   if (f.face) FT_Done_Face(f.face);
   f.face = nullptr;
@@ -184,6 +187,7 @@ void render(Font& f, char32_t cp, Glyph& g) {
   }
   if (!a->texture) {
     flush();
+    detail::gl_direct();
     glGenTextures(1, &a->texture);
     glBindTexture(GL_TEXTURE_2D, a->texture);
     std::vector<std::uint8_t> zero(static_cast<std::size_t>(atlas_size) * atlas_size, 0);
@@ -200,6 +204,7 @@ void render(Font& f, char32_t cp, Glyph& g) {
   g.h = h;
   a->shelf_x += w + 1;
   a->shelf_h = std::max(a->shelf_h, h);
+  detail::gl_direct();
   glBindTexture(GL_TEXTURE_2D, a->texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, bm.pitch > 0 ? bm.pitch : 0);
@@ -270,7 +275,10 @@ void fonts_gl_shutdown() {
   for (auto& [i, f] : fonts) {
     if (gl())
       for (Atlas& a : f->atlases)
-        if (a.texture) glDeleteTextures(1, &a.texture);
+        if (a.texture) {
+          detail::gl_direct();
+          glDeleteTextures(1, &a.texture);
+        }
     f->atlases.clear();
     f->glyphs.clear();
     std::fill(std::begin(f->ascii_known), std::end(f->ascii_known), false);
@@ -278,7 +286,10 @@ void fonts_gl_shutdown() {
   if (default_font) {
     if (gl())
       for (Atlas& a : default_font->atlases)
-        if (a.texture) glDeleteTextures(1, &a.texture);
+        if (a.texture) {
+          detail::gl_direct();
+          glDeleteTextures(1, &a.texture);
+        }
     default_font->atlases.clear();
     default_font->glyphs.clear();
     std::fill(std::begin(default_font->ascii_known), std::end(default_font->ascii_known), false);

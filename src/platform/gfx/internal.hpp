@@ -39,6 +39,9 @@ struct Target {
   // Still the transparent black its framebuffer was made with: clearing it to that again
   // is left out. Any draw into the target ends it.
   bool untouched = false;
+  // The window's frame: its framebuffer is made when something is first drawn into it, so
+  // a frame that is never shown need not have one.
+  bool window_frame = false;
 };
 // An orthographic target of the whole framebuffer: (0, 0) top-left, width x height pixels.
 Target target_for(GLuint fbo, int width, int height, int surface);
@@ -62,6 +65,8 @@ inline std::uint32_t pack_colour(int colour, double alpha) {
 // `opaque`: the vertices draw only opaque pixels, so the plain blending may be left off.
 BatchVertex* batch_reserve(GLuint texture, bool whole_texture, GLenum mode, int count, bool opaque = false);
 void flush();
+// Clears the current target to the colour (0 to 1 each), in order with the batch.
+void clear_target(const float (&rgba)[4]);
 // Texture for untextured draws.
 GLuint white_texture();
 // The program for the next flush (custom shader or default).
@@ -81,6 +86,37 @@ void push_quad(GLuint texture, bool whole, const float (&px)[4], const float (&p
 // and shader in force (the plain or additive blending and the built-in shader), so parts of
 // an image known to be transparent need not be drawn.
 bool transparent_draws_nothing();
+
+// ---- the frame record ----
+// From the start of a frame, what is drawn into the application surface and the window's
+// frame with the built-in shader is kept instead of sent to GL. Anything else (a draw into
+// another surface, a custom shader, a texture upload, a read-back) first sends what was
+// kept, in order, and the rest of the frame goes out as drawn. A frame kept whole is then
+// sent (or, when it is the same as the frame shown last and no GL work came between, not
+// drawn again), and the window's part of it can wait until somebody wants to see it.
+void record_begin(int app_surface);
+bool record_active();
+// Marks the calls from here on as the window's part (composing and the GUI layer).
+void record_window_part();
+// The frame's record is the same as the last one sent, and nothing else touched GL since.
+bool record_unchanged();
+// Ends the frame's record: sends the application surface's part (unless it is known to be
+// there already), and the window's part too or keeps it for record_run_window.
+void record_run(bool run_app_part, bool keep_window_part);
+// Forgets the frame's record without sending it: the frame shown stays.
+void record_drop();
+bool record_window_pending();
+void record_run_window();
+void record_drop_window();
+// Forgets the record and whatever was kept of the last frame (device open and close).
+void record_reset();
+// GL work outside the batch is about to happen (uploads, read-backs, blits, uniforms): what
+// was kept goes out first, and the next frame cannot be taken for the one shown.
+void gl_direct();
+// The shown frame is no longer what was drawn (a resize, an exposure): draw the next one.
+void frame_damaged();
+// The framebuffer of the window's frame, made or resized to the drawable size on demand.
+GLuint window_frame_fbo();
 
 // ---- objects made at device open ----
 bool batch_init();
@@ -115,6 +151,8 @@ inline Texture whole_texture(unsigned id, int width, int height) {
   return t;
 }
 
+// The texture holds a frame trimmed to its pixels: outside it the image is transparent.
+bool texture_is_trimmed(GLuint id);
 // A sprite frame's texture (decoding the sprite on first use).
 Texture sprite_frame_texture(int sprite, double frame);
 // The same frame on a texture of its own (a copy kept while the sprite lives when the frame

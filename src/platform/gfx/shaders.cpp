@@ -64,6 +64,7 @@ void compile_into(Shader& s, const std::string& vertex, const std::string& fragm
     log_error("shader " + s.name + " does not compile: " + log);
     return;
   }
+  detail::gl_direct();
   s.matrix = glGetUniformLocation(s.program, "orvik_WorldViewProjection");
   // Samplers other than the base texture take stages 1, 2, ... in declaration order.
   GLint count = 0;
@@ -114,6 +115,7 @@ GLuint program_for(int handle, GLint& location) {
   Shader* s = find(current);
   if (!s || !s->program) return 0;
   flush();
+  detail::gl_direct();
   glUseProgram(s->program);
   location = handle & ((1 << location_bits) - 1);
   return s->program;
@@ -123,7 +125,10 @@ GLuint program_for(int handle, GLint& location) {
 
 void shaders_shutdown() {
   for (auto& [i, s] : shaders)
-    if (s.program && gl()) glDeleteProgram(s.program);
+    if (s.program && gl()) {
+      detail::gl_direct();
+      glDeleteProgram(s.program);
+    }
   shaders.clear();
   by_name.clear();
   next_added = first_added_index;
@@ -141,6 +146,7 @@ bool shaders_load_list(const std::string& path) {
   if (!rows) return false;
   if (detail::gl()) {
     GLint units = 0;
+    detail::gl_direct();
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
     detail::max_stages = std::max(1, std::min(units, 16));
   }
@@ -220,6 +226,7 @@ int shader_current() {
 int shader_get_uniform(int shader, std::string_view name) {
   auto* s = find(shader);
   if (!s || !s->program) return -1;
+  detail::gl_direct();
   GLint loc = glGetUniformLocation(s->program, std::string(name).c_str());
   if (loc < 0 || loc >= (1 << detail::location_bits)) return -1;
   return ((shader + 1) << detail::location_bits) | loc;
@@ -260,11 +267,19 @@ void texture_set_stage(int stage, const Texture& texture) {
   // Stage 0 is the base texture, bound by each draw.
   if (!detail::gl() || stage < 1 || stage >= detail::max_stages) return;
   detail::flush();
+  detail::gl_direct();
   glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stage));
   glBindTexture(GL_TEXTURE_2D, texture.id ? texture.id : detail::white_texture());
   glBindSampler(static_cast<GLuint>(stage), 0);
   GLint filter = draw_get_texture_filter() ? GL_LINEAR : GL_NEAREST;
-  GLint wrap = draw_get_texture_repeat() && texture.whole ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  bool trimmed = detail::texture_is_trimmed(texture.id);
+  GLint wrap = trimmed                                     ? GL_CLAMP_TO_BORDER
+               : draw_get_texture_repeat() && texture.whole ? GL_REPEAT
+                                                            : GL_CLAMP_TO_EDGE;
+  if (trimmed) {
+    const GLfloat transparent[4] = {0, 0, 0, 0};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, transparent);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

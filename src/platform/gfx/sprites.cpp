@@ -47,7 +47,9 @@ struct Page {
 
 struct Frame {
   int page = -1;
-  int x = 0, y = 0, w = 0, h = 0;  // the image's pixels in the page (without the border)
+  // The image's rectangle in the page (without the border). A trimmed frame keeps only the
+  // part with pixels: its rectangle starts left of and above the page, and reaches past it.
+  int x = 0, y = 0, w = 0, h = 0;
   Content content;
 };
 
@@ -120,9 +122,43 @@ bool goes_on_own_page(int w, int h) {
   return w + 2 > own_page_limit || h + 2 > own_page_limit;
 }
 
+// Textures that hold a trimmed frame: drawn with a transparent border outside their pixels.
+std::vector<char> trimmed_ids;
+void mark_trimmed(GLuint id, bool on) {
+  if (id >= trimmed_ids.size()) {
+    if (!on) return;
+    trimmed_ids.resize(id + 1, 0);
+  }
+  trimmed_ids[id] = on;
+}
+void delete_page_texture(Page& p) {
+  if (!p.texture) return;
+  detail::gl_direct();
+  mark_trimmed(p.texture, false);
+  glDeleteTextures(1, &p.texture);
+  p.texture = 0;
+}
+
+// The part of a large frame that holds pixels, with a pixel of margin so that filtered
+// samples at its edge read what they always read; or the whole frame when trimming would
+// not save at least a third of it.
+struct Trim {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+Trim trim_of(const Content& c, int cw, int ch, int width, int height) {
+  Trim whole{0, 0, cw, ch};
+  if (!c.known || c.opaque || cw != width || ch != height || c.right <= c.left || c.bottom <= c.top) return whole;
+  int x0 = std::max(0, c.left - 1), y0 = std::max(0, c.top - 1);
+  int x1 = std::min(cw, c.right + 1), y1 = std::min(ch, c.bottom + 1);
+  long long kept = static_cast<long long>(x1 - x0) * (y1 - y0), all = static_cast<long long>(cw) * ch;
+  if (kept * 3 > all * 2) return whole;
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // Copies the w x h pixels at (x, y) of one texture to (0, 0) of another.
 void copy_pixels(GLuint from, int x, int y, int w, int h, GLuint to) {
   GLuint fbos[2];
+  detail::gl_direct();
   glGenFramebuffers(2, fbos);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[0]);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from, 0);
@@ -143,6 +179,7 @@ void page_grow(Page& p, int needed) {
   int h = std::max(needed, p.height + p.height / 2);
   h = std::min((h + page_rows_step - 1) / page_rows_step * page_rows_step, texture_page_size);
   GLuint t = 0;
+  detail::gl_direct();
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -161,7 +198,10 @@ void page_grow(Page& p, int needed) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, p.height, p.width, fresh, GL_RGBA, GL_UNSIGNED_BYTE, zero.get());
   }
   if (p.texture && p.height > 0) copy_pixels(p.texture, 0, 0, p.width, p.height, t);
-  if (p.texture) glDeleteTextures(1, &p.texture);
+  if (p.texture) {
+    detail::gl_direct();
+    glDeleteTextures(1, &p.texture);
+  }
   p.texture = t;
   p.height = h;
 }
@@ -194,6 +234,7 @@ void padded_cell(const std::uint8_t* strip, int strip_w, int cx, int cw, int ch,
 }
 
 void upload(GLuint texture, int x, int y, int w, int h, const std::uint8_t* px, int row_length) {
+  detail::gl_direct();
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, row_length);
@@ -271,19 +312,25 @@ void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch, const std::vecto
           slot = k;
           break;
         }
-      p->width = cw;
-      p->height = p->used_height = ch;
+      const Content c = content(f);
+      const Trim t = trim_of(c, cw, ch, s.width, s.height);
+      const bool trimmed = t.w != cw || t.h != ch;
+      p->width = t.w;
+      p->height = p->used_height = t.h;
       auto f_index = static_cast<std::size_t>(f);
-      if (made && f_index < made->size() && cw == s.width && ch == s.height) {
+      if (!trimmed && made && f_index < made->size() && cw == s.width && ch == s.height) {
         p->texture = std::exchange((*made)[f_index], 0);
       } else {
+        detail::gl_direct();
         glGenTextures(1, &p->texture);
         glBindTexture(GL_TEXTURE_2D, p->texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, ch, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
       }
-      upload(p->texture, 0, 0, cw, ch, strip + static_cast<std::size_t>(f) * static_cast<std::size_t>(cw) * 4,
-             strip_w);
-      s.frame[static_cast<std::size_t>(f)] = Frame{static_cast<int>(slot), 0, 0, cw, ch, content(f)};
+      mark_trimmed(p->texture, trimmed);
+      const std::size_t at = static_cast<std::size_t>(t.y) * static_cast<std::size_t>(strip_w) +
+                             static_cast<std::size_t>(f) * static_cast<std::size_t>(cw) + static_cast<std::size_t>(t.x);
+      upload(p->texture, 0, 0, t.w, t.h, strip + at * 4, strip_w);
+      s.frame[static_cast<std::size_t>(f)] = Frame{static_cast<int>(slot), -t.x, -t.y, cw, ch, c};
       if (slot < pages.size())
         pages[slot] = std::move(p);
       else
@@ -343,21 +390,49 @@ bool on_own_pages(const Sprite& s) {
   });
 }
 
-// Gives back the textures of large sprites from files that have not been drawn for a while.
+// Large sprites from files not drawn in the last two frames may keep their textures up to
+// this many bytes in all, the most lately drawn first (a picture the story comes back to
+// soon, as after a cross-fade or a flashback); past it, or once idle for a while, they give
+// them back.
+constexpr std::size_t idle_large_budget = 16u << 20;
+
+bool releasable(int index, const Sprite& s, int keep) {
+  return index != keep && s.loaded && !s.file.empty() && s.last_used + 2 <= frame_clock &&
+         is_large(s.width, s.height) && on_own_pages(s);
+}
+std::size_t texture_bytes(const Sprite& s) {
+  std::size_t n = 0;
+  for (const Frame& f : s.frame) {
+    const Page& p = *pages[static_cast<std::size_t>(f.page)];
+    if (p.texture) n += static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4;
+  }
+  return n;
+}
+void release_textures(Sprite& s) {
+  flush();
+  for (const Frame& f : s.frame) {
+    Page& p = *pages[static_cast<std::size_t>(f.page)];
+    delete_page_texture(p);
+    p.vacant = true;
+  }
+  s.frame.clear();
+  s.loaded = false;
+}
+
 void release_idle_large(int keep) {
+  std::vector<std::pair<std::uint64_t, Sprite*>> idle;
   for (auto& [index, s] : sprites) {
-    if (index == keep || !s.loaded || s.file.empty() || s.last_used + idle_frames > frame_clock ||
-        !is_large(s.width, s.height) || !on_own_pages(s))
-      continue;
-    flush();
-    for (const Frame& f : s.frame) {
-      Page& p = *pages[static_cast<std::size_t>(f.page)];
-      if (p.texture) glDeleteTextures(1, &p.texture);
-      p.texture = 0;
-      p.vacant = true;
-    }
-    s.frame.clear();
-    s.loaded = false;
+    if (!releasable(index, s, keep)) continue;
+    if (s.last_used + idle_frames <= frame_clock)
+      release_textures(s);
+    else
+      idle.emplace_back(s.last_used, &s);
+  }
+  std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::size_t kept = 0;
+  for (auto& [used, s] : idle) {
+    kept += texture_bytes(*s);
+    if (kept > idle_large_budget) release_textures(*s);
   }
 }
 
@@ -395,6 +470,7 @@ std::vector<GLuint> own_textures_ahead(const Sprite& s) {
   if (!s.decoding.valid() || decoded_ahead(s) || !goes_on_own_page(s.width, s.height)) return made;
   flush();
   made.resize(static_cast<std::size_t>(s.frames));
+  detail::gl_direct();
   glGenTextures(s.frames, made.data());
   for (GLuint t : made) {
     glBindTexture(GL_TEXTURE_2D, t);
@@ -415,7 +491,10 @@ void load(int index, Sprite& s) {
     std::vector<GLuint>& t;
     ~Unused() {
       for (GLuint id : t)
-        if (id) glDeleteTextures(1, &id);
+        if (id) {
+          detail::gl_direct();
+          glDeleteTextures(1, &id);
+        }
     }
   } unused{made};
   if (!s.pending.empty()) {
@@ -480,7 +559,10 @@ BBox parse_bbox(const std::string& text, int w, int h) {
 
 void free_repeat_copies(Sprite& s) {
   for (GLuint t : s.repeat_copy)
-    if (t && gl()) glDeleteTextures(1, &t);
+    if (t && gl()) {
+      detail::gl_direct();
+      glDeleteTextures(1, &t);
+    }
   s.repeat_copy.clear();
 }
 
@@ -504,7 +586,7 @@ void sprites_gl_shutdown() {
   for (auto& [i, s] : sprites) drop_prefetch(s);
   prefetching.clear();
   for (auto& p : pages)
-    if (p->texture && gl()) glDeleteTextures(1, &p->texture);
+    if (gl()) delete_page_texture(*p);
   pages.clear();
   for (auto& [i, s] : sprites) {
     s.loaded = false;
@@ -534,21 +616,27 @@ Texture sprite_frame_texture(int sprite, double frame) {
   t.v0 = static_cast<float>(fr.y) / static_cast<float>(p.height);
   t.u1 = static_cast<float>(fr.x + fr.w) / static_cast<float>(p.width);
   t.v1 = static_cast<float>(fr.y + fr.h) / static_cast<float>(p.height);
-  t.whole = p.own;
+  t.whole = p.own && fr.x == 0 && fr.y == 0 && fr.w == p.width && fr.h == p.height;
   t.content = fr.content;
   return t;
+}
+
+bool texture_is_trimmed(GLuint id) {
+  return id < trimmed_ids.size() && trimmed_ids[id];
 }
 
 Texture sprite_frame_repeat_texture(int sprite, double frame) {
   Texture t = sprite_frame_texture(sprite, frame);
   Sprite* s = find(sprite);
-  if (!s || t.whole || t.id == 0) return t;
+  // A trimmed frame repeats by a quad per repetition, transparent outside its pixels.
+  if (!s || t.whole || t.id == 0 || texture_is_trimmed(t.id)) return t;
   std::size_t f = static_cast<std::size_t>(sprite_frame_index(sprite, frame));
   if (s->repeat_copy.size() < s->frame.size()) s->repeat_copy.resize(s->frame.size(), 0);
   GLuint& copy = s->repeat_copy[f];
   if (!copy) {
     flush();
     const Frame& fr = s->frame[f];
+    detail::gl_direct();
     glGenTextures(1, &copy);
     glBindTexture(GL_TEXTURE_2D, copy);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, fr.w, fr.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -754,14 +842,21 @@ void sprite_delete(int sprite) {
   for (const auto& f : s->frame) {
     if (f.page < 0) continue;
     auto& p = detail::pages[static_cast<std::size_t>(f.page)];
-    if (p->own && p->texture) {
-      glDeleteTextures(1, &p->texture);
-      p->texture = 0;
-    }
+    if (p->own) detail::delete_page_texture(*p);
   }
   detail::free_repeat_copies(*s);
   detail::by_name.erase(s->name);
   detail::sprites.erase(sprite);
+}
+
+std::size_t sprite_idle_large_bytes() {
+  std::size_t n = 0;
+  for (auto& [index, s] : detail::sprites)
+    if (detail::releasable(index, s, -1)) n += detail::texture_bytes(s);
+  return n;
+}
+std::size_t sprite_idle_large_budget() {
+  return detail::idle_large_budget;
 }
 
 int sprite_texture_page_count() {

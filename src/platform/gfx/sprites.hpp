@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 // Sprites: the images the game addresses by number (and by unique name). Their metadata is
 // read from <asset root>/sprites.tsv when the device opens; the pixels of a sprite are
 // decoded from <asset root>/sprites/<name>.png (frames side by side) the first time one of
@@ -61,6 +62,10 @@ void sprite_delete(int sprite);
 
 // Pages currently allocated (for tests and statistics).
 int sprite_texture_page_count();
+// Bytes of textures kept by large pictures not drawn in the last two frames, and the most
+// they may keep (older ones give theirs back first).
+std::size_t sprite_idle_large_bytes();
+std::size_t sprite_idle_large_budget();
 constexpr int texture_page_size = 4096;
 
 }  // namespace platform::gfx

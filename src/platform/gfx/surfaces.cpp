@@ -36,8 +36,9 @@ void touch(SurfaceRec& r) {
 }
 
 // Framebuffers of freed or resized surfaces, kept for a while for the next surface of the
-// same size: a jump rebuilds the stage and makes its images anew, and on a software
-// renderer making and zeroing a full-size texture costs as much as drawing it.
+// same size class: a jump rebuilds the stage and makes its images anew, and text rows are
+// made anew for every line, each of its own size; on a software renderer making and zeroing
+// a large texture costs as much as drawing it.
 struct Spare {
   Fbo fbo;
   long frame = 0;  // when it was set aside
@@ -45,7 +46,20 @@ struct Spare {
 std::vector<Spare> spares;
 long frames_seen = 0;
 constexpr long spare_frames = 120;                    // about two seconds
-constexpr std::size_t spare_bytes_max = 48u << 20;  // a handful of full-size images
+constexpr std::size_t spare_bytes_max = 20u << 20;  // two or three full-size images
+
+// A surface this large on either side gets a framebuffer rounded up to a size class, so
+// that one made for a text row of one size serves the next row of nearly the same size.
+// Smaller ones keep their exact size (a small pattern tiles as a whole texture).
+constexpr int class_from = 256, class_step = 64;
+int storage_size(int n) {
+  return (n + class_step - 1) / class_step * class_step;
+}
+void storage_size(int width, int height, int& w, int& h) {
+  bool rounded = width >= class_from || height >= class_from;
+  w = rounded ? storage_size(width) : width;
+  h = rounded ? storage_size(height) : height;
+}
 
 std::size_t bytes_of(const Fbo& f) {
   return static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height) * 4;
@@ -83,6 +97,7 @@ bool spare_take(Fbo& f, int width, int height) {
     if (spares[i].fbo.width != width || spares[i].fbo.height != height) continue;
     f = spares[i].fbo;
     spares.erase(spares.begin() + static_cast<std::ptrdiff_t>(i));
+    detail::gl_direct();
     glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -119,8 +134,10 @@ bool has_storage(const SurfaceRec& r) {
 bool ensure_storage(SurfaceRec& r) {
   if (!gl() || has_storage(r)) return true;
   touch(r);
-  if (spare_take(r.fbo, r.width, r.height)) return true;
-  if (fbo_create(r.fbo, r.width, r.height)) return true;
+  int w, h;
+  storage_size(r.width, r.height, w, h);
+  if (spare_take(r.fbo, w, h)) return true;
+  if (fbo_create(r.fbo, w, h)) return true;
   log_error_once("a surface of " + std::to_string(r.width) + " x " + std::to_string(r.height) +
                  " could not be made on the GPU");
   r.exists = false;
@@ -161,6 +178,7 @@ void retarget(int s) {
 
 bool fbo_create(Fbo& f, int width, int height) {
   fbo_destroy(f);
+  detail::gl_direct();
   glGenTextures(1, &f.texture);
   glBindTexture(GL_TEXTURE_2D, f.texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -185,7 +203,10 @@ bool fbo_create(Fbo& f, int width, int height) {
 }
 
 void fbo_destroy(Fbo& f) {
-  if (f.fbo) glDeleteFramebuffers(1, &f.fbo);
+  if (f.fbo) {
+    detail::gl_direct();
+    glDeleteFramebuffers(1, &f.fbo);
+  }
   if (f.texture) glDeleteTextures(1, &f.texture);
   f = Fbo{};
 }
@@ -198,6 +219,7 @@ bool fbo_read(const Fbo& f, int x, int y, int width, int height, std::uint8_t* o
   // Waits for every queued draw before reading. Mesa's llvmpipe can otherwise hand back
   // the pixels from before a draw that is still being rasterised, when the framebuffer has
   // since been sampled into a freshly cleared one (as the frame's compose does).
+  detail::gl_direct();
   glFinish();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, f.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -319,6 +341,7 @@ void surface_clear(int surface, int colour, double alpha) {
   detail::touch(*r);
   detail::target_surface_changed(surface);
   detail::flush();
+  detail::gl_direct();
   glBindFramebuffer(GL_FRAMEBUFFER, r->fbo.fbo);
   alpha = std::clamp(alpha, 0.0, 1.0);
   glClearColor(static_cast<float>(colour_get_red(colour)) / 255.0f,
@@ -399,6 +422,7 @@ void surface_copy_part(int dst, int x, int y, int src, int left, int top, int wi
     // The source was never drawn: the part becomes transparent, and the source needs no
     // framebuffer for that.
     detail::flush();
+    detail::gl_direct();
     glBindFramebuffer(GL_FRAMEBUFFER, d->fbo.fbo);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, width, height);
@@ -410,6 +434,7 @@ void surface_copy_part(int dst, int x, int y, int src, int left, int top, int wi
   }
   if (!detail::ensure_storage(*d)) return;
   detail::flush();
+  detail::gl_direct();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s->fbo.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d->fbo.fbo);
   glBlitFramebuffer(left, top, left + width, top + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
@@ -420,7 +445,16 @@ void surface_copy_part(int dst, int x, int y, int src, int left, int top, int wi
 Texture surface_get_texture(int surface) {
   SurfaceRec* r = find_existing(surface);
   if (!r || !detail::ensure_storage(*r)) return Texture{};
-  return detail::whole_texture(r->fbo.texture, r->width, r->height);
+  Texture t = detail::whole_texture(r->fbo.texture, r->width, r->height);
+  if (detail::gl() && (r->fbo.width != r->width || r->fbo.height != r->height)) {
+    // Its framebuffer is of a size class: the image is the top-left part of it.
+    t.texture_width = r->fbo.width;
+    t.texture_height = r->fbo.height;
+    t.u1 = static_cast<float>(r->width) / static_cast<float>(r->fbo.width);
+    t.v1 = static_cast<float>(r->height) / static_cast<float>(r->fbo.height);
+    t.whole = false;
+  }
+  return t;
 }
 
 int application_surface() {

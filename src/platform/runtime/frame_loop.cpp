@@ -69,8 +69,10 @@ void timing_frame_start() {
   timing.frame_start = now;
 }
 
-void pace() {
-  if (timing.fixed || !timing.pacing) return;
+// Waits out the rest of the frame's time. A frame that drew nothing (drawing held while a
+// jump is on its way) does not wait: nothing was shown that the next frame must follow.
+void pace(bool drew) {
+  if (timing.fixed || !timing.pacing || !drew) return;
   auto deadline = timing.frame_start + std::chrono::microseconds(step_us());
   if (Clock::now() < deadline) std::this_thread::sleep_until(deadline);
 }
@@ -361,6 +363,7 @@ bool game_running() {
 bool frame_run() {
   if (!game.running) return false;
   timing_frame_start();
+  gfx::frame_prepare();
   detail::performance_overlay_frame(delta_time_us());
   audio::audio_update(static_cast<double>(timing.delta) / 1e6);
   if (!input_begin_frame()) request_game_end();
@@ -377,6 +380,7 @@ bool frame_run() {
   pass([](Instance& i) { i.step_end(); });
   detail::room_perform_pending();
   cursor_apply();
+  const bool drew = game.draw_events;
   draw_frame();
   if (take_end_request()) {
     take_restart_request();
@@ -385,7 +389,7 @@ bool frame_run() {
     return false;
   }
   if (take_restart_request()) restart();
-  pace();
+  pace(drew);
   return true;
 }
 
