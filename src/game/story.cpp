@@ -90,6 +90,12 @@ ObjMeta* story_object() {
   return platform::instance_first<ObjMeta>();
 }
 
+bool pointer_on_arrow() {
+  const ObjArrow* arrow = platform::instance_first<ObjArrow>();
+  return arrow &&
+         arrow->hit_test(platform::mouse_x(), platform::mouse_y(), platform::mouse_gui_x(), platform::mouse_gui_y());
+}
+
 void play_once(const char* name) {
   int s = platform::audio::sound_find(name);
   if (s >= 0) platform::audio::play(s, 0, false);
@@ -316,9 +322,7 @@ void ObjMeta::toggle_overlay(bool from_arrow) {
 void ObjMeta::global_mouse_pressed(platform::MouseButton b) {
   if (b != platform::MouseButton::Left || firstpress_esc != 1 || cmd_visible == 1) return;
   SelfScope scope(this);
-  const ObjArrow* arrow = platform::instance_first<ObjArrow>();
-  const bool on_arrow = arrow && arrow->hit_test(platform::mouse_x(), platform::mouse_y(),
-                                                 platform::mouse_gui_x(), platform::mouse_gui_y());
+  const bool on_arrow = pointer_on_arrow();
   platform::mouse_forget(platform::mb_left);
   if (on_arrow) {
     save_and_leave();
@@ -410,7 +414,8 @@ void ObjMeta::key_release(int key) {
 }
 
 void ObjMeta::global_mouse_released(platform::MouseButton b) {
-  if (b != platform::MouseButton::Left) return;
+  // A tap on the arrow asks for the pause; it does not read on as well.
+  if (b != platform::MouseButton::Left || pointer_on_arrow()) return;
   SelfScope scope(this);
   continue_with_speed_up();
 }

@@ -250,9 +250,11 @@ TEST_F(Story, OverlayPressesResumeOrSaveAndLeaveHoweverTheOverlayWasOpened) {
   }
 }
 
+// The arrow's tap asks for the pause alone: it does not read on as well.
 TEST_F(Story, ArrowTapOpensTheOverlayAndSavesOnlyWhileItIsHidden) {
   ASSERT_TRUE(start(game::room_story));
   ASSERT_TRUE(run_to_event(2));
+  run(30);  // the line is typed: a continue would end it
   auto* arrow = h().find<game::ObjArrow>();
   const double ax = arrow->x + 40, ay = arrow->y + 40;
   gui_click(ax, ay);  // released in the second frame; the overlay opens in the third
@@ -261,6 +263,8 @@ TEST_F(Story, ArrowTapOpensTheOverlayAndSavesOnlyWhileItIsHidden) {
   EXPECT_EQ(meta()->firstpress_esc, 1);
   EXPECT_EQ(orvik::ov_pause, 1);
   EXPECT_TRUE(std::filesystem::exists(file("save")));
+  EXPECT_EQ(state().event_current, 2);
+  EXPECT_EQ(state().text_continue, 0);
   // A button held down since before the overlay showed and let go on the arrow leaves
   // the overlay as it is.
   tap_key(vk::escape);
