@@ -370,7 +370,7 @@ void ObjMeta::key_held(int key) {
 void ObjMeta::key_press(int key) {
   if (cmd_visible == 1) return;
   SelfScope scope(this);
-  if (key == 'D' && platform::keyboard_check(platform::vk::shift)) {
+  if (key == 'D' && platform::keyboard_check_in_frame(platform::vk::shift)) {
     orvik_do_debug(-2);
   } else if (key == 'Z') {
     orvik_goto_unread();

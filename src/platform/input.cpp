@@ -362,6 +362,9 @@ bool keyboard_check_released(int key) {
   }
   return key_valid(key) && state.released[key];
 }
+bool keyboard_check_in_frame(int key) {
+  return keyboard_check(key) || keyboard_check_pressed(key) || keyboard_check_released(key);
+}
 void keyboard_clear(int key) {
   if (!key_valid(key)) return;
   auto forget = [](int k) { state.down[k] = state.held[k] = state.pressed[k] = state.released[k] = false; };

@@ -48,6 +48,9 @@ constexpr int mb_any = -1, mb_none = 0, mb_left = 1, mb_right = 2, mb_middle = 3
 bool keyboard_check(int key);
 bool keyboard_check_pressed(int key);
 bool keyboard_check_released(int key);
+// The key was down at some moment of this frame: held, or pressed or released in it. For a
+// modifier of a chord: a quick Shift+D sends the Shift's press and release in the D's frame.
+bool keyboard_check_in_frame(int key);
 // The most recently pressed key while any key is held; 0 when none is.
 int keyboard_key();
 // The most recently pressed key; kept after release.

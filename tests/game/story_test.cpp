@@ -612,6 +612,35 @@ TEST_F(Story, HoldingFiveRunsThroughTextsAtFullSpeed) {
   h().release_key('5');
 }
 
+// Shift and D toggle debug mode, also when the whole chord falls in one frame (a quick
+// press, or a synthetic one); D alone does not.
+TEST_F(Story, ShiftAndDToggleDebugModeHoweverQuicklyTheyAreTyped) {
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  struct Case {
+    const char* how;
+    bool shift, one_frame;
+  };
+  const Case cases[] = {{"in one frame", true, true}, {"over two frames", true, false}, {"D alone", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    orvik::ov_debug = 0;
+    if (c.shift) h().press_key(vk::shift);
+    h().press_key('D');
+    if (c.one_frame) {
+      h().release_key('D');
+      if (c.shift) h().release_key(vk::shift);
+    }
+    run(1);
+    if (!c.one_frame) {
+      h().release_key('D');
+      if (c.shift) h().release_key(vk::shift);
+      run(1);
+    }
+    EXPECT_EQ(orvik::ov_debug, c.shift ? 1 : 0);
+  }
+}
+
 TEST_F(Story, UserEventsPlayTheirSounds) {
   ASSERT_TRUE(start(game::room_story));
   platform::event_perform(*meta(), platform::ev::other, platform::ev::user0);
