@@ -112,7 +112,7 @@ struct ObjDemoClassic : platform::Instance {
     Value button = orvik_get_button();
     if (button == Value("restart")) platform::request_game_restart();
     if (button == Value("close")) platform::request_game_end();
-    if (platform::keyboard_check(platform::vk::shift) &&
+    if (platform::keyboard_check_in_frame(platform::vk::shift) &&
         platform::keyboard_check_pressed(platform::vk::letter('D')))
       orvik_do_debug(toggle);
     platform::View v = platform::view_get(0);

@@ -62,7 +62,7 @@ struct ObjDemoMascot : platform::Instance {
     platform::View v = platform::view_get(0);
     W = v.w;
     H = v.h;
-    if (platform::keyboard_check(platform::vk::shift) &&
+    if (platform::keyboard_check_in_frame(platform::vk::shift) &&
         platform::keyboard_check_pressed(platform::vk::letter('D')))
       orvik_do_debug(toggle);
     answer_buttons();

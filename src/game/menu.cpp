@@ -209,7 +209,9 @@ void OMenu::alarm_event(int index) {
 }
 
 void OMenu::key_press(int key) {
-  if (key == 'U') {
+  // Chapter three at once, for those who test the story: a player's stray U must not start
+  // it, since its first autosave would replace the player's own save.
+  if (key == 'U' && orvik::ov_debug == 1) {
     stop_all_audio();
     debugChapter = 3;
     goto_room(room_story);

@@ -92,6 +92,12 @@ ObjMeta* story_object() {
   return platform::instance_first<ObjMeta>();
 }
 
+bool pointer_on_arrow() {
+  const ObjArrow* arrow = platform::instance_first<ObjArrow>();
+  return arrow &&
+         arrow->hit_test(platform::mouse_x(), platform::mouse_y(), platform::mouse_gui_x(), platform::mouse_gui_y());
+}
+
 void play_once(const char* name) {
   int s = platform::audio::sound_find(name);
   if (s >= 0) platform::audio::play(s, 0, false);
@@ -340,6 +346,34 @@ void ObjMeta::toggle_overlay(bool from_arrow) {
   orvik_do_pause(-2, snd_interface);
 }
 
+// While the overlay shows, a press is the overlay's: on the arrow it saves and leaves,
+// anywhere else it resumes. Either way it is used up, so its release continues nothing.
+void ObjMeta::global_mouse_pressed(platform::MouseButton b) {
+  if (b != platform::MouseButton::Left || firstpress_esc != 1 || cmd_visible == 1) return;
+  SelfScope scope(this);
+  const bool on_arrow = pointer_on_arrow();
+  platform::mouse_forget(platform::mb_left);
+  if (on_arrow) {
+    save_and_leave();
+  } else {
+    resume_from_overlay();
+  }
+}
+
+void ObjMeta::resume_from_overlay() {
+  firstpress_esc = 0;
+  if (orvik_is_paused() != 0) orvik_do_pause(0, snd_interface);
+}
+
+void ObjMeta::save_and_leave() {
+  // The save is made unpaused, as every save of the story is.
+  ov_pause = 0;
+  const bool settings_saved = scr_ini_save();
+  report_save(orvik_file_save("save") == 1 && settings_saved);
+  stop_all_audio();
+  goto_room(room_menu);
+}
+
 void ObjMeta::continue_with_speed_up() {
   ScriptState* st = self_state();
   // Only a click while "txt" types speeds it up; one that picks an option, or finds the
@@ -357,16 +391,19 @@ void ObjMeta::continue_with_speed_up() {
   orvik_do_continue(snd_interface);
 }
 
+// While the console is open the keyboard is the console's: a key typed or pressed there
+// (the Esc that closes it among them) has no effect on the story as well.
 void ObjMeta::key_held(int key) {
-  if (key != '5') return;
+  if (key != '5' || cmd_visible == 1) return;
   SelfScope scope(this);
   set_text_speed(600);
   orvik_do_continue(snd_interface);
 }
 
 void ObjMeta::key_press(int key) {
+  if (cmd_visible == 1) return;
   SelfScope scope(this);
-  if (key == 'D' && platform::keyboard_check(platform::vk::shift)) {
+  if (key == 'D' && platform::keyboard_check_in_frame(platform::vk::shift)) {
     orvik_do_debug(-2);
   } else if (key == 'Z') {
     orvik_goto_unread();
@@ -380,6 +417,7 @@ void ObjMeta::key_press(int key) {
 }
 
 void ObjMeta::key_release(int key) {
+  if (cmd_visible == 1) return;
   SelfScope scope(this);
   switch (key) {
     case platform::vk::space:
@@ -409,7 +447,8 @@ void ObjMeta::key_release(int key) {
 }
 
 void ObjMeta::global_mouse_released(platform::MouseButton b) {
-  if (b != platform::MouseButton::Left) return;
+  // A tap on the arrow asks for the pause; it does not read on as well.
+  if (b != platform::MouseButton::Left || pointer_on_arrow()) return;
   SelfScope scope(this);
   continue_with_speed_up();
 }
@@ -457,7 +496,6 @@ void ObjMeta::draw_gui() {
 // ---- the arrow ----
 
 void ObjArrow::create() {
-  pausemon = 0;
   sprite_index = gfx::sprite_find("spr_arrow");
 }
 
@@ -469,22 +507,8 @@ bool ObjArrow::hit_test(double, double, double gui_x, double gui_y) const {
 
 void ObjArrow::mouse_released(platform::MouseButton b) {
   if (b != platform::MouseButton::Left) return;
-  if (ObjMeta* m = story_object()) m->alarm[6] = 1;
-  alarm[0] = 5;
-}
-
-void ObjArrow::mouse_pressed(platform::MouseButton b) {
-  if (b == platform::MouseButton::Left && pausemon == 1) goto_room(room_menu);
-}
-
-void ObjArrow::global_mouse_released(platform::MouseButton b) {
-  if (b != platform::MouseButton::Left || pausemon != 1) return;
-  if (ObjMeta* m = story_object()) m->alarm[6] = 1;
-  pausemon = 0;
-}
-
-void ObjArrow::alarm_event(int index) {
-  if (index == 0) pausemon = 1;
+  ObjMeta* m = story_object();
+  if (m && m->firstpress_esc == 0) m->alarm[6] = 1;
 }
 
 void ObjArrow::draw_gui() {

@@ -47,6 +47,7 @@ struct ObjMeta : platform::Instance {
   void key_held(int key) override;
   void key_press(int key) override;
   void key_release(int key) override;
+  void global_mouse_pressed(platform::MouseButton b) override;
   void global_mouse_released(platform::MouseButton b) override;
   void user_event(int n) override;
   void game_end() override;
@@ -56,21 +57,18 @@ struct ObjMeta : platform::Instance {
 
  private:
   void toggle_overlay(bool from_arrow);
+  void resume_from_overlay();
+  void save_and_leave();
   void continue_with_speed_up();
   void pause_check(int next_alarm, int steps);
 };
 
-// The arrow of the story's GUI layer: the first tap pauses and saves, then a press on it
-// leaves to the menu and a release anywhere else resumes.
+// The arrow of the story's GUI layer: a tap on it saves and opens the pause overlay; while
+// the overlay shows, the story object takes the presses (on the arrow: save and leave).
 struct ObjArrow : platform::Instance {
-  double pausemon = 0;
-
   void create() override;
   bool hit_test(double room_x, double room_y, double gui_x, double gui_y) const override;
   void mouse_released(platform::MouseButton b) override;
-  void mouse_pressed(platform::MouseButton b) override;
-  void global_mouse_released(platform::MouseButton b) override;
-  void alarm_event(int index) override;
   void draw() override {}
   void draw_gui() override;
 };

@@ -206,7 +206,15 @@ void touch_event(Kind kind, int t, double x, double y) {
   if (kind == Kind::TouchUp) mouse_up(mb_left);
 }
 
-void apply(const Pending& e) {
+// Presses that are stale began before the room on screen was shown: they are dropped, and
+// so is everything that follows from them (typing, their releases, the wheel). Moves stay.
+bool is_press(Kind k) {
+  return k == Kind::KeyDown || k == Kind::Text || k == Kind::MouseDown || k == Kind::Wheel ||
+         k == Kind::TouchDown;
+}
+
+void apply(const Pending& e, bool stale) {
+  if (stale && is_press(e.kind)) return;
   switch (e.kind) {
     case Kind::KeyDown:
       key_down(e.code);
@@ -258,8 +266,8 @@ int touch_slot(SDL_FingerID finger, bool claim) {
   return -1;
 }
 
-// False on a request to close the window.
-bool poll_sdl() {
+// False on a request to close the window. Stale: the presses are dropped (see apply).
+bool poll_sdl(bool stale) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return true;
   bool keep = true;
   SDL_Event e;
@@ -269,13 +277,13 @@ bool poll_sdl() {
         keep = false;
         break;
       case SDL_KEYDOWN:
-        if (!e.key.repeat) key_down(vk_from_sdl_scancode(e.key.keysym.scancode));
+        if (!e.key.repeat && !stale) key_down(vk_from_sdl_scancode(e.key.keysym.scancode));
         break;
       case SDL_KEYUP:
         key_up(vk_from_sdl_scancode(e.key.keysym.scancode));
         break;
       case SDL_TEXTINPUT:
-        set_lastchar_from(e.text.text);
+        if (!stale) set_lastchar_from(e.text.text);
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID) mouse_move(e.motion.x, e.motion.y);
@@ -284,13 +292,13 @@ bool poll_sdl() {
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
         mouse_move(e.button.x, e.button.y);
-        if (e.type == SDL_MOUSEBUTTONDOWN)
-          mouse_down(sdl_button(e.button.button));
-        else
+        if (e.type == SDL_MOUSEBUTTONUP)
           mouse_up(sdl_button(e.button.button));
+        else if (!stale)
+          mouse_down(sdl_button(e.button.button));
         break;
       case SDL_MOUSEWHEEL: {
-        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        if (e.wheel.which == SDL_TOUCH_MOUSEID || stale) break;
         int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
         if (y > 0) state.wheel_up = true;
         if (y < 0) state.wheel_down = true;
@@ -299,6 +307,7 @@ bool poll_sdl() {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
+        if (e.type == SDL_FINGERDOWN && stale) break;
         int slot = touch_slot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
         if (slot < 0) break;
         Kind k = e.type == SDL_FINGERDOWN ? Kind::TouchDown
@@ -354,6 +363,9 @@ bool keyboard_check_released(int key) {
     return false;
   }
   return key_valid(key) && state.released[key];
+}
+bool keyboard_check_in_frame(int key) {
+  return keyboard_check(key) || keyboard_check_pressed(key) || keyboard_check_released(key);
 }
 void keyboard_clear(int key) {
   if (!key_valid(key)) return;
@@ -428,6 +440,15 @@ void mouse_clear(int button) {
   if (!button_valid(button)) return;
   state.mheld[button] = state.mpressed[button] = state.mreleased[button] = false;
 }
+void mouse_forget(int button) {
+  if (!button_valid(button)) return;
+  mouse_clear(button);
+  state.mdown[button] = false;
+  if (button != mb_left) return;
+  // The gestures are the left button's: the tap or drag it would make goes with it.
+  state.pointer = Pointer{};
+  state.gestures.clear();
+}
 bool mouse_wheel_up() {
   return state.wheel_up;
 }
@@ -446,6 +467,12 @@ double touch_window_x(int touch) {
 }
 double touch_window_y(int touch) {
   return touch >= 0 && touch < max_touches ? state.touches[touch].y : 0;
+}
+
+void input_forget_down() {
+  for (int k = 2; k < vk::count; ++k) keyboard_clear(k);
+  for (int b = mb_left; b <= mb_middle; ++b) mouse_forget(b);
+  state.wheel_up = state.wheel_down = false;
 }
 
 void io_clear() {
@@ -495,6 +522,19 @@ void input_touch_up(int touch, double x, double y) {
 }
 
 // ---- frame ----
+namespace {
+bool take_pending(bool stale) {
+  std::vector<Pending> queue;
+  queue.swap(state.queue);
+  for (const auto& e : queue) apply(e, stale);
+  return poll_sdl(stale);
+}
+}  // namespace
+
+bool input_settle_room_change() {
+  return take_pending(true);
+}
+
 bool input_begin_frame() {
   state.pressed.fill(false);
   state.released.fill(false);
@@ -503,10 +543,7 @@ bool input_begin_frame() {
   state.wheel_up = state.wheel_down = false;
   state.gestures.clear();
 
-  std::vector<Pending> queue;
-  queue.swap(state.queue);
-  for (const auto& e : queue) apply(e);
-  bool keep = poll_sdl();
+  bool keep = take_pending(false);
   pointer_track(state.mx, state.my);
 
   state.held = state.down;

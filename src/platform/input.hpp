@@ -48,6 +48,9 @@ constexpr int mb_any = -1, mb_none = 0, mb_left = 1, mb_right = 2, mb_middle = 3
 bool keyboard_check(int key);
 bool keyboard_check_pressed(int key);
 bool keyboard_check_released(int key);
+// The key was down at some moment of this frame: held, or pressed or released in it. For a
+// modifier of a chord: a quick Shift+D sends the Shift's press and release in the D's frame.
+bool keyboard_check_in_frame(int key);
 // The most recently pressed key while any key is held; 0 when none is.
 int keyboard_key();
 // The most recently pressed key; kept after release.
@@ -86,6 +89,10 @@ inline bool mouse_check_button_released(MouseButton b) {
 // Hides the button for the rest of the frame, as io_clear does all input: it reads as
 // neither held, pressed nor released; a button still down reads as held from the next frame.
 void mouse_clear(int button);
+// Forgets that the button is down, as keyboard_clear does a key: it reads as neither held,
+// pressed nor released until it is pressed again, and its coming release is never reported.
+// For the left button the tap or drag it was making goes too.
+void mouse_forget(int button);
 bool mouse_wheel_up();
 bool mouse_wheel_down();
 // True when the pointer's window position differs from the previous frame's.
@@ -136,6 +143,14 @@ void input_touch_up(int touch, double window_x, double window_y);
 // Takes the pending events (SDL's, when SDL's video is running, and scripted ones) into
 // this frame's state. Returns false when the window was asked to close.
 bool input_begin_frame();
+// A room takes only presses that began in it. When the room changes, every key and button
+// that is down is forgotten (keyboard_clear, mouse_forget), so neither its holding nor its
+// release reaches the new room; and once the new room's first frame is shown, the input
+// that arrived before it (while the player still saw the old room) is taken with its
+// presses dropped: key and button downs, typing, the wheel and new fingers. Releases and
+// moves are kept. Returns false when the window was asked to close.
+void input_forget_down();
+bool input_settle_room_change();
 // Forgets every state and pending event (a restart, a test reset).
 void input_reset();
 // The virtual key code of an SDL scancode; 0 when it has none.

@@ -176,7 +176,7 @@ TEST_F(Menu, ExitEndsTheGame) {
   EXPECT_FALSE(h().running());
 }
 
-TEST_F(Menu, KeysForChapterThreeFontAndNewGame) {
+TEST_F(Menu, KeysForFontAndNewGame) {
   ASSERT_TRUE(start(game::room_menu));
   tap_key('F');
   EXPECT_EQ(game::fontSelected, 0);
@@ -184,10 +184,23 @@ TEST_F(Menu, KeysForChapterThreeFontAndNewGame) {
   EXPECT_EQ(game::fontSelected, 7);
   tap_key(vk::f1 + 10);
   EXPECT_EQ(game::thisisnewgame, 1);
-  h().press_key('U');
-  run(1);
-  EXPECT_EQ(room(), game::room_story);
-  EXPECT_EQ(game::debugChapter, 3);
+}
+
+// U starts chapter three for those who test the story; a player's stray U does nothing, so
+// no autosave of chapter three replaces the player's save.
+TEST_F(Menu, TheChapterThreeKeyWorksOnlyInDebugMode) {
+  write_file("options.ini", "[SET]\nlastchapter=1\n");
+  for (double debug : {0.0, 1.0}) {
+    SCOPED_TRACE(debug);
+    ASSERT_TRUE(start(game::room_menu));
+    orvik::ov_debug = debug;
+    h().press_key('U');
+    h().release_key('U');
+    run(2);
+    EXPECT_EQ(room(), debug == 1 ? game::room_story : game::room_menu);
+    EXPECT_EQ(game::debugChapter, debug == 1 ? 3 : 1);
+    h().reset();
+  }
 }
 
 TEST_F(Menu, ClickZonesStartAndContinue) {

@@ -3,8 +3,10 @@
 #include <filesystem>
 
 #include "engine/characters/character.hpp"
+#include "engine/choices/input.hpp"
 #include "engine/choices/option.hpp"
 #include "engine/choices/prompt.hpp"
+#include "engine/core/code_actions.hpp"
 #include "engine/core/columns.hpp"
 #include "engine/core/globals.hpp"
 #include "engine/core/jumps.hpp"
@@ -220,35 +222,198 @@ TEST_F(Story, BackspaceLeavesOnlyFromTheOverlay) {
   EXPECT_EQ(orvik::ov_pause, 0);
 }
 
-TEST_F(Story, ArrowPausesThenLeavesOrResumes) {
+// The overlay, however it was opened, does what it says: a press on the screen resumes, a
+// press on the arrow saves both files and leaves to the menu. The press is used up: its
+// release, in the same frame or a later one, continues nothing.
+TEST_F(Story, OverlayPressesResumeOrSaveAndLeaveHoweverTheOverlayWasOpened) {
+  struct Case {
+    bool opened_by_arrow, on_arrow, one_frame;
+  };
+  const Case cases[] = {{false, false, true}, {false, false, false}, {false, true, true}, {false, true, false},
+                        {true, false, true},  {true, false, false},  {true, true, true},  {true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.opened_by_arrow ? "arrow" : "Esc") << " opened it, press on "
+                                      << (c.on_arrow ? "the arrow" : "the screen")
+                                      << (c.one_frame ? ", released in its frame" : ", released later"));
+    ASSERT_TRUE(start(game::room_story));
+    ASSERT_TRUE(run_to_event(2));
+    run(30);  // the line is typed: a continue would end it
+    auto* arrow = h().find<game::ObjArrow>();
+    const double ax = arrow->x + 40, ay = arrow->y + 40;
+    if (c.opened_by_arrow) {
+      gui_click(ax, ay);
+      run(1);
+    } else {
+      tap_key(vk::escape);
+    }
+    ASSERT_EQ(meta()->firstpress_esc, 1);
+    ASSERT_EQ(orvik::ov_pause, 1);
+    const int event = state().event_current;
+    std::filesystem::remove(file("save"));
+    std::filesystem::remove(file("options.ini"));
+
+    h().move_mouse_gui(c.on_arrow ? ax : 400, c.on_arrow ? ay : 400);
+    h().press_mouse();
+    if (c.one_frame) h().release_mouse();
+    run(1);
+    if (!c.one_frame) {
+      h().release_mouse();
+      run(1);
+    }
+    run(2);
+    if (c.on_arrow) {
+      EXPECT_EQ(room(), game::room_menu);
+      EXPECT_TRUE(std::filesystem::exists(file("save")));
+      EXPECT_TRUE(std::filesystem::exists(file("options.ini")));
+    } else {
+      ASSERT_EQ(room(), game::room_story);
+      EXPECT_EQ(meta()->firstpress_esc, 0);
+      EXPECT_EQ(orvik::ov_pause, 0);
+      EXPECT_EQ(state().event_current, event) << "the press that resumed also continued";
+      EXPECT_EQ(state().text_continue, 0);
+      EXPECT_FALSE(std::filesystem::exists(file("save")));
+    }
+    h().reset();
+    orvik::ov_pause = 0;
+  }
+}
+
+// The arrow's tap asks for the pause alone: it does not read on as well.
+TEST_F(Story, ArrowTapOpensTheOverlayAndSavesOnlyWhileItIsHidden) {
   ASSERT_TRUE(start(game::room_story));
   ASSERT_TRUE(run_to_event(2));
+  run(30);  // the line is typed: a continue would end it
   auto* arrow = h().find<game::ObjArrow>();
-  ASSERT_NE(arrow, nullptr);
   const double ax = arrow->x + 40, ay = arrow->y + 40;
-
-  gui_click(ax, ay);  // release in the second frame; alarm 6 fires in the third
+  gui_click(ax, ay);  // released in the second frame; the overlay opens in the third
+  EXPECT_EQ(meta()->firstpress_esc, 0);
   run(1);
   EXPECT_EQ(meta()->firstpress_esc, 1);
   EXPECT_EQ(orvik::ov_pause, 1);
   EXPECT_TRUE(std::filesystem::exists(file("save")));
-  EXPECT_EQ(arrow->pausemon, 0);
-  run(5);
-  EXPECT_EQ(arrow->pausemon, 1);
-
-  gui_click(400, 400);  // a release elsewhere resumes
-  run(1);
-  EXPECT_EQ(arrow->pausemon, 0);
-  EXPECT_EQ(meta()->firstpress_esc, 0);
-  EXPECT_EQ(orvik::ov_pause, 0);
-
-  gui_click(ax, ay);
-  run(6);
-  ASSERT_EQ(arrow->pausemon, 1);
-  h().move_mouse_gui(ax, ay);
+  EXPECT_EQ(state().event_current, 2);
+  EXPECT_EQ(state().text_continue, 0);
+  // A button held down since before the overlay showed and let go on the arrow leaves
+  // the overlay as it is.
+  tap_key(vk::escape);
+  ASSERT_EQ(meta()->firstpress_esc, 0);
+  h().move_mouse_gui(400, 400);
   h().press_mouse();
   run(1);
-  EXPECT_EQ(room(), game::room_menu);
+  tap_key(vk::escape);
+  ASSERT_EQ(meta()->firstpress_esc, 1);
+  h().move_mouse_gui(ax, ay);
+  h().release_mouse();
+  run(3);
+  EXPECT_EQ(meta()->firstpress_esc, 1);
+  EXPECT_EQ(orvik::ov_pause, 1);
+}
+
+// The console has the keyboard: the Esc that closes it only closes it, and nothing typed
+// there reaches the story.
+TEST_F(Story, KeysOfTheOpenConsoleDoNotReachTheStory) {
+  for (bool one_frame : {true, false}) {
+    SCOPED_TRACE(one_frame ? "Esc pressed and released in one frame" : "Esc released a frame later");
+    ASSERT_TRUE(start(game::room_story));
+    ASSERT_TRUE(run_to_event(2));
+    orvik::ov_debug = 1;
+    tap_key(vk::backquote);
+    ASSERT_EQ(orvik::cmd_visible, 1);
+    h().press_key(vk::escape);
+    if (one_frame) h().release_key(vk::escape);
+    run(1);
+    if (!one_frame) {
+      h().release_key(vk::escape);
+      run(1);
+    }
+    EXPECT_EQ(orvik::cmd_visible, 0);
+    EXPECT_EQ(meta()->firstpress_esc, 0);
+    EXPECT_EQ(orvik::ov_pause, 0);
+    EXPECT_FALSE(std::filesystem::exists(file("save")));
+    h().reset();
+  }
+
+  // Under the overlay: Backspace edits the console line, it does not leave the story; a
+  // typed Z does not skip.
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  orvik::ov_debug = 1;
+  tap_key(vk::escape);
+  ASSERT_EQ(meta()->firstpress_esc, 1);
+  tap_key(vk::backquote);
+  ASSERT_EQ(orvik::cmd_visible, 1);
+  for (int key : {static_cast<int>('Z'), vk::backspace}) tap_key(key);
+  run(2);
+  ASSERT_EQ(room(), game::room_story);
+  EXPECT_EQ(state().event_current, 2);
+  EXPECT_EQ(meta()->firstpress_esc, 1);
+}
+
+// A room takes only presses that began in it: 5 held through a chapter's end reads on no
+// further in the next chapter until it is pressed again there.
+TEST_F(Story, AKeyHeldThroughAChapterEndIsNotTheNextChaptersInput) {
+  game::chapter_register(1, [] {
+    if (orvik::orvik_event()) orvik::orvik_text_replace("txt", "", "The last line of one.", -1, -1, 0);
+    if (orvik::orvik_event_halt() && orvik::orvik_code_execute()) game::chapter_handover(2);
+  }, 2);
+  game::debugChapter = 1;
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  const int first = meta()->id();
+  h().press_key('5');
+  for (int i = 0; i < 120 && meta()->id() == first; ++i) run(1);
+  ASSERT_NE(meta()->id(), first);
+  ASSERT_EQ(game::debugChapter, 2);
+  run(180);  // still held
+  EXPECT_EQ(state().event_current, 2) << "chapter two's first line";
+  h().release_key('5');
+  run(1);
+  h().press_key('5');
+  for (int i = 0; i < 120 && state().event_current == 2; ++i) run(1);
+  EXPECT_GT(state().event_current, 2);
+  h().release_key('5');
+}
+
+// Input that arrives while the frame in which the story leaves its room is processed: the
+// player made it while the story was still on screen.
+struct LateFinger : platform::Instance {
+  int key = 0;  // 0: a click
+  void step_end() override {
+    if (!platform::room_change_pending()) return;
+    if (key != 0) {
+      platform::input_key_down(key);
+      platform::input_key_up(key);
+    } else {
+      platform::input_mouse_down(platform::mb_left);
+      platform::input_mouse_up(platform::mb_left);
+    }
+  }
+};
+
+// The tap that ends the story is followed by another one before the menu shows: it does not
+// confirm Start there, so no new game's autosave replaces the finished position.
+TEST_F(Story, APressMadeAsTheStoryEndsDoesNotStartANewGameInTheMenu) {
+  game::chapter_register(3, [] {
+    if (orvik::orvik_event()) orvik::orvik_text_replace("txt", "", "The end.", -1, -1, 0);
+    if (orvik::orvik_event_halt() && orvik::orvik_code_execute()) game::goto_room(game::room_menu);
+  }, 2);
+  const int finger = platform::register_object<LateFinger>("obj_test_late_finger");
+  for (int key : {static_cast<int>(vk::space), static_cast<int>(vk::enter), 0}) {
+    SCOPED_TRACE(key == 0 ? "a click on Start" : key == vk::space ? "Space" : "Enter");
+    game::debugChapter = 3;
+    ASSERT_TRUE(start(game::room_story));
+    ASSERT_TRUE(run_to_event(2));
+    run(30);
+    static_cast<LateFinger*>(platform::instance_create(0, 0, 0, finger))->key = key;
+    h().move_mouse_room(960, 560);  // where the menu's Start zone is
+    tap_key(vk::space);
+    for (int i = 0; i < 10 && room() == game::room_story; ++i) run(1);
+    ASSERT_EQ(room(), game::room_menu);
+    run(30);
+    EXPECT_EQ(room(), game::room_menu);
+    EXPECT_EQ(game::thisisnewgame, 0);
+    h().reset();
+  }
 }
 
 TEST_F(Story, ClickSpeedsUpTypingAndTheWaitMarkSlowsItAgain) {
@@ -549,6 +714,35 @@ TEST_F(Story, ADeformationStoppedDuringAJumpFreesItsSurfaceAsReadingDoes) {
   EXPECT_EQ(def_surfaces(), read);
   for (double surf : read) EXPECT_EQ(surf, -1);
   EXPECT_EQ(platform::gfx::surface_count(), surfaces_read);
+}
+
+// Shift and D toggle debug mode, also when the whole chord falls in one frame (a quick
+// press, or a synthetic one); D alone does not.
+TEST_F(Story, ShiftAndDToggleDebugModeHoweverQuicklyTheyAreTyped) {
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(run_to_event(2));
+  struct Case {
+    const char* how;
+    bool shift, one_frame;
+  };
+  const Case cases[] = {{"in one frame", true, true}, {"over two frames", true, false}, {"D alone", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    orvik::ov_debug = 0;
+    if (c.shift) h().press_key(vk::shift);
+    h().press_key('D');
+    if (c.one_frame) {
+      h().release_key('D');
+      if (c.shift) h().release_key(vk::shift);
+    }
+    run(1);
+    if (!c.one_frame) {
+      h().release_key('D');
+      if (c.shift) h().release_key(vk::shift);
+      run(1);
+    }
+    EXPECT_EQ(orvik::ov_debug, c.shift ? 1 : 0);
+  }
 }
 
 TEST_F(Story, UserEventsPlayTheirSounds) {

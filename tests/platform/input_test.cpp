@@ -209,6 +209,43 @@ TEST_F(Input, AClearedButtonIsHiddenForTheRestOfTheFrame) {
   EXPECT_EQ(button(mb_left), (S{true, true, false}));
 }
 
+// A handler that uses a left press up for itself.
+struct PressTaker : Instance {
+  void global_mouse_pressed(MouseButton b) override {
+    if (b == MouseButton::Left) mouse_forget(mb_left);
+  }
+};
+
+TEST_F(Input, AForgottenButtonIsForgottenUntilItIsPressedAgain) {
+  using S = KeyState;
+  register_object<PressTaker>("obj_rt_press_taker");
+  auto* taker = instance_create<PressTaker>(0, 0);
+  auto* after = instance_create<Recorder>(0, 0);
+  after->set_var("tag", "after");
+  for (bool one_frame : {true, false}) {
+    SCOPED_TRACE(one_frame ? "pressed and released in one frame" : "released a frame later");
+    event_log().clear();
+    h.press_mouse(mb_left);
+    if (one_frame) h.release_mouse(mb_left);
+    h.run(1);
+    EXPECT_EQ(button(mb_left), (S{false, false, false}));
+    if (!one_frame) {
+      h.release_mouse(mb_left);
+      h.run(1);
+      EXPECT_EQ(button(mb_left), (S{false, false, false})) << "its release is not reported";
+    }
+    // Nothing of it reaches the instance after the handler, a tap included; only the held
+    // pass, which comes before the pressed one, saw it in the press frame.
+    EXPECT_EQ(count_of("global_pressed1") + count_of("global_released1") + count_of("tap"), 0u);
+    EXPECT_EQ(count_of("global_held1"), one_frame ? 0u : 1u);
+    h.run(30);  // no double tap with the next press
+  }
+  instance_destroy(taker);
+  h.press_mouse(mb_left);
+  h.run(1);
+  EXPECT_EQ(button(mb_left), (S{true, true, false}));
+}
+
 TEST_F(Input, MouseButtonsWheelAndMovement) {
   h.move_mouse(100, 100);
   h.run(1);

@@ -10,13 +10,25 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// Goes to the room named by its variable "goto" in its step.
+// Goes to the room named by its variable "goto" in its step. With "tap_while_leaving" set,
+// a tap of Space, a click, a typed letter, a wheel step and a second finger arrive while
+// that frame is still being processed: the player made them while the old room was shown.
 struct Traveller : Recorder {
   void step() override {
     Recorder::step();
     if (has_var("goto")) {
       room_goto(room_find(var("goto").text()));
       erase_var("goto");
+    }
+    if (has_var("tap_while_leaving")) {
+      erase_var("tap_while_leaving");
+      input_key_down(vk::space);
+      input_text(" ");
+      input_key_up(vk::space);
+      input_mouse_down(mb_left);
+      input_mouse_up(mb_left);
+      input_mouse_wheel(1);
+      input_touch_down(1, 10, 10);
     }
   }
 };
@@ -161,6 +173,66 @@ TEST_F(Rooms, ARequestMadeWhileARoomStartsWaitsForTheNextFrame) {
   EXPECT_EQ(room_current(), room_c);
   h.run(1);
   EXPECT_EQ(room_current(), room_b);
+}
+
+// What the instances of room b got of Space and the left button.
+Strings space_and_left_button() {
+  Strings out;
+  for (const auto& e : event_log()) {
+    const std::string what = e.substr(e.find(':') + 1);
+    if (what.ends_with("32") || what.ends_with("pressed1") || what.ends_with("released1") ||
+        what.ends_with("held1") || what == "tap" || what.starts_with("wheel"))
+      out.push_back(e);
+  }
+  return out;
+}
+
+TEST_F(Rooms, AKeyOrButtonStillDownWhenARoomStartsIsNotTheNewRoomsInput) {
+  ASSERT_TRUE(h.start(room_a));
+  h.press_key(vk::space);
+  h.press_mouse(mb_left);
+  h.run(1);
+  h.find<Traveller>()->set_var("goto", "rm_rt_b");
+  h.run(1);
+  ASSERT_EQ(room_current(), room_b);
+  event_log().clear();
+  h.run(2);
+  EXPECT_EQ(space_and_left_button(), Strings{}) << "held in room a, not in room b";
+  EXPECT_FALSE(keyboard_check(vk::space));
+  EXPECT_FALSE(mouse_check_button(mb_left));
+  h.release_key(vk::space);
+  h.release_mouse(mb_left);
+  h.run(1);
+  EXPECT_EQ(space_and_left_button(), Strings{}) << "the releases of room a's presses";
+  h.press_key(vk::space);
+  h.press_mouse(mb_left);
+  h.run(1);
+  EXPECT_EQ(space_and_left_button(),
+            (Strings{"b1:key_held32", "b2:key_held32", "b1:key_press32", "b2:key_press32", "b1:global_held1",
+                     "b2:global_held1", "b1:global_pressed1", "b2:global_pressed1"}))
+      << "a press made in room b is its own";
+}
+
+TEST_F(Rooms, InputMadeWhileTheOldRoomWasShownIsDropped) {
+  ASSERT_TRUE(h.start(room_a));
+  keyboard_set_lastchar("");
+  Traveller* t = h.find<Traveller>();
+  t->set_var("goto", "rm_rt_b");
+  t->set_var("tap_while_leaving", 1);
+  h.run(1);
+  ASSERT_EQ(room_current(), room_b);
+  event_log().clear();
+  h.run(2);
+  EXPECT_EQ(space_and_left_button(), Strings{});
+  EXPECT_EQ(keyboard_lastchar(), "");
+  EXPECT_FALSE(touch_down(1));
+
+  h.press_key(vk::space);
+  h.release_key(vk::space);
+  h.run(1);
+  EXPECT_EQ(space_and_left_button(), (Strings{"b1:key_press32", "b2:key_press32", "b1:key_release32",
+                                              "b2:key_release32"}))
+      << "a tap made once room b was shown, pressed and released within one frame";
 }
 
 TEST_F(Rooms, ViewsComeFromTheRoomDefinition) {

@@ -327,8 +327,9 @@ TEST_F(ChapterTwo, ReadsThroughItsCourseAndHandsOverToChapterThree) {
   EXPECT_TRUE(platform::achievement_unlocked("ACH_CHP_2"));
 }
 
-// New game from the menu, the read-on key held: chapter one, chapter two, and the first
-// event after them, with both achievements and the chapter number where they belong.
+// New game from the menu, the read-on key held (pressed again in each new room, which takes
+// only presses made in it): chapter one, chapter two, and the first event after them, with
+// both achievements and the chapter number where they belong.
 TEST_F(ChapterTwo, NewGameReadsThroughBothChaptersToChapterThree) {
   story::register_chapters();
   game::chapter_register(3, chapter_three_stand_in, 1);
@@ -341,7 +342,14 @@ TEST_F(ChapterTwo, NewGameReadsThroughBothChaptersToChapterThree) {
   run(1);
   h().press_key('5');
   bool in_chapter_two = false, arrived = false;
+  int reader_in = meta() ? meta()->id() : -1;
   for (int i = 0; i < 400000 && !arrived; ++i) {
+    if (meta() && meta()->id() != reader_in) {
+      reader_in = meta()->id();
+      h().release_key('5');
+      run(1);
+      h().press_key('5');
+    }
     run(1);
     in_chapter_two =
         in_chapter_two || (game::debugChapter == 2 && meta() && state().event_count == 2 + 175 + 1);

@@ -215,9 +215,11 @@ TEST_F(ChapterThree, TheRoomHoldsTheChapterAfterTheStoryObjectsTwoEvents) {
   EXPECT_EQ(state().event_count, events_in_room);
 }
 
-// Started from the menu's chapter-three key, read to the end, and back in the menu.
+// Started from the menu's chapter-three key (a debug-mode key), read to the end, and back in
+// the menu.
 TEST_F(ChapterThree, ReadingItStagesItsCourseAndEndsTheGame) {
   ASSERT_TRUE(start(game::room_menu));
+  orvik::ov_debug = 1;
   run(2);
   const int grids = platform::grid_count(), lists = platform::list_count();
   h().press_key('U');

@@ -378,10 +378,13 @@ bool frame_run() {
   gesture_passes();
   pass([](Instance& i) { i.step(); });
   pass([](Instance& i) { i.step_end(); });
+  const bool room_changes = room_change_pending();
+  if (room_changes) input_forget_down();
   detail::room_perform_pending();
   cursor_apply();
   const bool drew = game.draw_events;
   draw_frame();
+  if (room_changes && !input_settle_room_change()) request_game_end();
   if (take_end_request()) {
     take_restart_request();
     pass([](Instance& i) { i.game_end(); });
