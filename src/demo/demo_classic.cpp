@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "asset_ids.hpp"
 #include "demo/demo_support.hpp"
 #include "demo/log_objects.hpp"
 #include "engine/orvik.hpp"
@@ -38,49 +39,42 @@ struct Assets {
   int scene, body, idle, talk, annoyed, annoyed_talk, scared, textbox;
   int emote_annoyed, emote_surprise, option, option_hover, option_select;
   int prompt_wait, prompt_auto, cursor, cursor_hand;
-  int restart, restart_hover, restart_select, close, close_hover, close_select;
   int font_text, font_label, font_button;
   int vox, voice1, voice1_jp, voice2, voice2_jp, voice3, voice3_jp;
   int snd_hover, snd_select, snd_ui;
 
   static Assets load() {
     Assets a{};
-    a.scene = sprite("spr_scene_classic");
-    a.body = sprite("spr_robot_body");
-    a.idle = sprite("spr_robot_idle");
-    a.talk = sprite("spr_robot_talk");
-    a.annoyed = sprite("spr_robot_annoyed");
-    a.annoyed_talk = sprite("spr_robot_annoyed_talk");
-    a.scared = sprite("spr_robot_scared");
-    a.textbox = sprite("spr_textbox");
-    a.emote_annoyed = sprite("spr_emote_annoyed");
-    a.emote_surprise = sprite("spr_emote_surprise");
-    a.option = sprite("spr_option_default");
-    a.option_hover = sprite("spr_option_light_hover");
-    a.option_select = sprite("spr_option_select");
-    a.prompt_wait = sprite("spr_prompt_wait");
-    a.prompt_auto = sprite("spr_prompt_auto");
-    a.cursor = sprite("spr_cursor_classic");
-    a.cursor_hand = sprite("spr_cursor_classic_hand");
-    a.restart = sprite("spr_btn_restart");
-    a.restart_hover = sprite("spr_btn_restart_hover");
-    a.restart_select = sprite("spr_btn_restart_select");
-    a.close = sprite("spr_btn_close");
-    a.close_hover = sprite("spr_btn_close_hover");
-    a.close_select = sprite("spr_btn_close_select");
-    a.font_text = font("fnt_console");
-    a.font_label = font("fnt_caveat_bold");
-    a.font_button = font("fnt_default");
-    a.vox = sound("snd_vox");
-    a.voice1 = sound("va_classic1");
-    a.voice1_jp = sound("va_classic1_jp");
-    a.voice2 = sound("va_classic2");
-    a.voice2_jp = sound("va_classic2_jp");
-    a.voice3 = sound("va_classic3");
-    a.voice3_jp = sound("va_classic3_jp");
-    a.snd_hover = sound("snd_option_hover");
-    a.snd_select = sound("snd_option_select");
-    a.snd_ui = sound("snd_interface");
+    a.scene = assets::sprites::spr_scene_classic;
+    a.body = assets::sprites::spr_robot_body;
+    a.idle = assets::sprites::spr_robot_idle;
+    a.talk = assets::sprites::spr_robot_talk;
+    a.annoyed = assets::sprites::spr_robot_annoyed;
+    a.annoyed_talk = assets::sprites::spr_robot_annoyed_talk;
+    a.scared = assets::sprites::spr_robot_scared;
+    a.textbox = assets::sprites::spr_textbox;
+    a.emote_annoyed = assets::sprites::spr_emote_annoyed;
+    a.emote_surprise = assets::sprites::spr_emote_surprise;
+    a.option = assets::sprites::spr_option_default;
+    a.option_hover = assets::sprites::spr_option_light_hover;
+    a.option_select = assets::sprites::spr_option_select;
+    a.prompt_wait = assets::sprites::spr_prompt_wait;
+    a.prompt_auto = assets::sprites::spr_prompt_auto;
+    a.cursor = assets::sprites::spr_cursor_classic;
+    a.cursor_hand = assets::sprites::spr_cursor_classic_hand;
+    a.font_text = assets::fonts::fnt_console;
+    a.font_label = assets::fonts::fnt_caveat_bold;
+    a.font_button = assets::fonts::fnt_default;
+    a.vox = assets::sounds::snd_vox;
+    a.voice1 = assets::sounds::va_classic1;
+    a.voice1_jp = assets::sounds::va_classic1_jp;
+    a.voice2 = assets::sounds::va_classic2;
+    a.voice2_jp = assets::sounds::va_classic2_jp;
+    a.voice3 = assets::sounds::va_classic3;
+    a.voice3_jp = assets::sounds::va_classic3_jp;
+    a.snd_hover = assets::sounds::snd_option_hover;
+    a.snd_select = assets::sounds::snd_option_select;
+    a.snd_ui = assets::sounds::snd_interface;
     return a;
   }
 };
@@ -420,10 +414,7 @@ struct ObjDemoClassic : platform::Instance {
     }
     if (orvik_event(1))
       create_end_buttons({"restart",
-                          "close",
-                          {a.restart, a.restart_hover, a.restart_select},
-                          {a.close, a.close_hover, a.close_select},
-                          a.font_button},
+                          "close", a.font_button},
                          W, H);
   }
 };

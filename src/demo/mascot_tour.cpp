@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "asset_ids.hpp"
 #include "demo/demo_support.hpp"
 #include "engine/orvik.hpp"
 
@@ -767,10 +768,7 @@ void Tour::finish() {
   if (orvik_event(2, 1)) orvik_scene_destroy(all, trans_fade, 2);
   if (orvik_event(1))
     create_end_buttons({"btn-restart",
-                        "btn-close",
-                        {a.restart, a.restart_hover, a.restart_select},
-                        {a.close, a.close_hover, a.close_select},
-                        a.font_end},
+                        "btn-close", a.font_end},
                        W, H);
 }
 
@@ -778,70 +776,64 @@ void Tour::finish() {
 
 MascotAssets MascotAssets::load() {
   MascotAssets a{};
-  a.nuvi_body = sprite("spr_nuvi_body");
-  a.nuvi_face = sprite("spr_nuvi_face");
-  a.nuvi_face_talk = sprite("spr_nuvi_face_talk");
-  a.nuvi_happy = sprite("spr_nuvi_face_happy");
-  a.nuvi_happy_talk = sprite("spr_nuvi_face_happy_talk");
-  a.nuvi_hair_back = sprite("spr_nuvi_hair_back");
-  a.nuvi_hair_front = sprite("spr_nuvi_hair_front");
-  a.ysa_body = sprite("spr_ysa_body");
-  a.ysa_face = sprite("spr_ysa_face");
-  a.ysa_face_talk = sprite("spr_ysa_face_talk");
-  a.ysa_happy = sprite("spr_ysa_face_happy");
-  a.ysa_happy_talk = sprite("spr_ysa_face_happy_talk");
-  a.ysa_nerv = sprite("spr_ysa_face_nerv");
-  a.ysa_nerv_talk = sprite("spr_ysa_face_nerv_talk");
-  a.ysa_hair_back = sprite("spr_ysa_hair_back");
-  a.ysa_hair_front = sprite("spr_ysa_hair_front");
-  a.ysa_arm = sprite("spr_ysa_arm");
-  a.stage = sprite("spr_scene_stage");
-  a.curtain = sprite("spr_scene_curtain");
-  a.overlay = sprite("spr_scene_overlay_spot");
-  a.fade = sprite("spr_scene_fade");
-  a.logo = sprite("spr_orvik_logo_light");
-  a.textbox = sprite("spr_textbox_main");
-  a.sweat = sprite("spr_emote_sweat");
-  a.btn = sprite("spr_btn_textbox");
-  a.btn_hover = sprite("spr_btn_textbox_hover");
-  a.btn_select = sprite("spr_btn_textbox_select");
-  a.option = sprite("spr_option_main");
-  a.option_hover = sprite("spr_option_main_hover");
-  a.option_select = sprite("spr_option_main_select");
-  a.restart = sprite("spr_btn_restart");
-  a.restart_hover = sprite("spr_btn_restart_hover");
-  a.restart_select = sprite("spr_btn_restart_select");
-  a.close = sprite("spr_btn_close");
-  a.close_hover = sprite("spr_btn_close_hover");
-  a.close_select = sprite("spr_btn_close_select");
-  a.prompt_inline = sprite("spr_prompt_inline");
-  a.prompt_main = sprite("spr_prompt_main");
-  a.prompt_main_active = sprite("spr_prompt_main_active");
-  a.cursor = sprite("spr_cursor_mascot");
-  a.cursor_hover = sprite("spr_cursor_mascot_hover");
-  a.probe = sprite("spr_texpage_probe");
-  a.frame_import = sprite("spr_frame_import");
-  a.frame_error = sprite("spr_frame_error");
-  a.frame_macros = sprite("spr_frame_macros");
-  a.frame_script = sprite("spr_frame_script");
-  a.frame_events = sprite("spr_frame_events");
-  a.frame_actions = sprite("spr_frame_actions");
-  a.frame_anim = sprite("spr_frame_anim");
-  a.frame_nuvi = sprite("spr_frame_nuvi");
-  a.frame_easings = sprite("spr_frame_easings");
-  a.frame_backlog = sprite("spr_frame_backlog");
-  a.font_large = font("fnt_caveat_large");
-  a.font_large_bold = font("fnt_caveat_large_bold");
-  a.font_button = font("fnt_caveat_bold");
-  a.font_end = font("fnt_default");
-  a.music = sound("snd_music_jazz");
-  a.light = sound("snd_light");
-  a.woosh = sound("snd_woosh");
-  a.error = sound("snd_error");
-  a.applause = sound("snd_applause");
-  a.snd_ui = sound("snd_interface");
-  a.snd_hover = sound("snd_option_hover");
-  a.snd_select = sound("snd_option_select");
+  a.nuvi_body = assets::sprites::spr_nuvi_body;
+  a.nuvi_face = assets::sprites::spr_nuvi_face;
+  a.nuvi_face_talk = assets::sprites::spr_nuvi_face_talk;
+  a.nuvi_happy = assets::sprites::spr_nuvi_face_happy;
+  a.nuvi_happy_talk = assets::sprites::spr_nuvi_face_happy_talk;
+  a.nuvi_hair_back = assets::sprites::spr_nuvi_hair_back;
+  a.nuvi_hair_front = assets::sprites::spr_nuvi_hair_front;
+  a.ysa_body = assets::sprites::spr_ysa_body;
+  a.ysa_face = assets::sprites::spr_ysa_face;
+  a.ysa_face_talk = assets::sprites::spr_ysa_face_talk;
+  a.ysa_happy = assets::sprites::spr_ysa_face_happy;
+  a.ysa_happy_talk = assets::sprites::spr_ysa_face_happy_talk;
+  a.ysa_nerv = assets::sprites::spr_ysa_face_nerv;
+  a.ysa_nerv_talk = assets::sprites::spr_ysa_face_nerv_talk;
+  a.ysa_hair_back = assets::sprites::spr_ysa_hair_back;
+  a.ysa_hair_front = assets::sprites::spr_ysa_hair_front;
+  a.ysa_arm = assets::sprites::spr_ysa_arm;
+  a.stage = assets::sprites::spr_scene_stage;
+  a.curtain = assets::sprites::spr_scene_curtain;
+  a.overlay = assets::sprites::spr_scene_overlay_spot;
+  a.fade = assets::sprites::spr_scene_fade;
+  a.logo = assets::sprites::spr_orvik_logo_light;
+  a.textbox = assets::sprites::spr_textbox_main;
+  a.sweat = assets::sprites::spr_emote_sweat;
+  a.btn = assets::sprites::spr_btn_textbox;
+  a.btn_hover = assets::sprites::spr_btn_textbox_hover;
+  a.btn_select = assets::sprites::spr_btn_textbox_select;
+  a.option = assets::sprites::spr_option_main;
+  a.option_hover = assets::sprites::spr_option_main_hover;
+  a.option_select = assets::sprites::spr_option_main_select;
+  a.prompt_inline = assets::sprites::spr_prompt_inline;
+  a.prompt_main = assets::sprites::spr_prompt_main;
+  a.prompt_main_active = assets::sprites::spr_prompt_main_active;
+  a.cursor = assets::sprites::spr_cursor_mascot;
+  a.cursor_hover = assets::sprites::spr_cursor_mascot_hover;
+  a.probe = assets::sprites::spr_texpage_probe;
+  a.frame_import = assets::sprites::spr_frame_import;
+  a.frame_error = assets::sprites::spr_frame_error;
+  a.frame_macros = assets::sprites::spr_frame_macros;
+  a.frame_script = assets::sprites::spr_frame_script;
+  a.frame_events = assets::sprites::spr_frame_events;
+  a.frame_actions = assets::sprites::spr_frame_actions;
+  a.frame_anim = assets::sprites::spr_frame_anim;
+  a.frame_nuvi = assets::sprites::spr_frame_nuvi;
+  a.frame_easings = assets::sprites::spr_frame_easings;
+  a.frame_backlog = assets::sprites::spr_frame_backlog;
+  a.font_large = assets::fonts::fnt_caveat_large;
+  a.font_large_bold = assets::fonts::fnt_caveat_large_bold;
+  a.font_button = assets::fonts::fnt_caveat_bold;
+  a.font_end = assets::fonts::fnt_default;
+  a.music = assets::sounds::snd_music_jazz;
+  a.light = assets::sounds::snd_light;
+  a.woosh = assets::sounds::snd_woosh;
+  a.error = assets::sounds::snd_error;
+  a.applause = assets::sounds::snd_applause;
+  a.snd_ui = assets::sounds::snd_interface;
+  a.snd_hover = assets::sounds::snd_option_hover;
+  a.snd_select = assets::sounds::snd_option_select;
   for (int n = 1; n < static_cast<int>(a.nuv.size()); ++n) a.nuv[n] = clip("NUV", n);
   for (int n = 1; n < static_cast<int>(a.ysa.size()); ++n) a.ysa[n] = clip("YSA", n);
   // The camera set by a script, so that a replay passing its event sets it too.
