@@ -662,20 +662,25 @@ void Tour::easing() {
   }
   if (orvik_event()) {
     face_nuvi(Face::happy);
-    say_nuvi(64,
-             "Thirty! Ten families: sine, quad, cubic, quart, quint, expo, circ, back, elastic and bounce.");
+    say_nuvi(
+        64,
+        "Thirty-two! Ten families: sine, quad, cubic, quart, quint, expo, circ, back, elastic and bounce.");
   }
   if (orvik_event()) {
     face_nuvi(Face::normal);
-    say_nuvi(65, "Each family eases in, eases out, or [font=fnt_caveat_large_italic]both.[/font]");
+    say_nuvi(
+        65,
+        "Each family eases in, eases out, or [font=fnt_caveat_large_italic]both[/font]: that makes thirty.");
   }
   if (orvik_event()) {
     face_nuvi(Face::happy);
-    say_nuvi(66, "And mode zero is linear, with no easing at all, like my first walk.");
+    say_nuvi(66,
+             "Mode zero is linear, with no easing at all, like my first walk, and mode thirty-one is a curve "
+             "whose two control points you choose yourself.");
   }
   if (orvik_event()) {
     frame_in(a.frame_easings);
-    say_nuvi(67, "Here they all are, side by side.");
+    say_nuvi(67, "Here are a few of them, side by side.");
   }
   if (orvik_event()) say_ysa(37, "The bouncy ones are my favourites!");
   if (orvik_event()) {
@@ -766,10 +771,7 @@ void Tour::finish() {
     orvik_char_destroy(all, none, 0);
   }
   if (orvik_event(2, 1)) orvik_scene_destroy(all, trans_fade, 2);
-  if (orvik_event(1))
-    create_end_buttons({"btn-restart",
-                        "btn-close", a.font_end},
-                       W, H);
+  if (orvik_event(1)) create_end_buttons({"btn-restart", "btn-close", a.font_end}, W, H);
 }
 
 }  // namespace

@@ -29,7 +29,11 @@ class DemoClassic : public demo_test::DemoTest {
   DemoClassic() : DemoTest("obj_demo_classic") {}
   void SetUp() override {
     harness_ = demo_test::make_harness();
-    ASSERT_TRUE(harness_->start(demo::register_demo_classic_room()));
+    // A restart comes back here, as in the demonstration played on its own, whichever rooms
+    // earlier tests of the process registered before it.
+    int room = demo::register_demo_classic_room();
+    platform::room_set_first(room);
+    ASSERT_TRUE(harness_->start(room));
     h().run(1);
     ASSERT_NE(obj(), nullptr);
   }
