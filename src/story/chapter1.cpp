@@ -51,7 +51,7 @@ void scr_book() {
   }
 
   // ---- the room, the bed, the train he has missed ----
-  c.picture_beat(spr_bg_station);                   // 3
+  c.picture_beat(spr_bg_lighthouse);                   // 3
   c.text_beat();                                    // 4
   c.picture_beat(spr_bg_office);                    // 5
   c.text_beat();                                    // 6

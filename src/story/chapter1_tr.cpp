@@ -46,7 +46,7 @@ void scr_book_tr(const TurkishVersion& version) {
     c.say();
     c.play(rain);
   }
-  c.picture_beat(spr_bg_station);                   // 2
+  c.picture_beat(spr_bg_lighthouse);                   // 2
   c.text_beat();                                    // 3
   c.picture_beat(spr_bg_office);                    // 4
   c.text_beat();                                    // 5

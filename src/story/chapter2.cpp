@@ -122,7 +122,7 @@ void scr_book_2() {
   picture_line(c, spr_bg_storeroom);  // 112
   c.text_beat();                      // 113
   if (c.block()) {                    // 114: they go out to the storeroom
-    c.background(spr_bg_station);
+    c.background(spr_bg_lighthouse);
     c.moves({{"Mother", -900, 100}, {"Lisbel Harrov", 2500, 110}});
   }
   text_beats(c, 8);  // 115-122
@@ -165,9 +165,9 @@ void scr_book_2() {
   scr_tbox_nvl();                                                         // 153-155
   text_beats(c, 11);                                                      // 156-166
   c.staging_beat({{"Father", -800, 220}, {"Lisbel Harrov", 2500, 110}});  // 167
-  c.scene_beat(spr_bg_hallway);                                           // 168
+  c.scene_beat(spr_bg_doorway);                                           // 168
   text_beats(c, 3);                                                       // 169-171
-  c.scene_beat(spr_bg_dusk);                                              // 172
+  c.scene_beat(spr_bg_bare_room);                                              // 172
   c.text_beat();                                                          // 173
 
   c.chapter_end("ACH_CHP_2", 3);  // 174

@@ -74,7 +74,7 @@ void title_card(Chapter& c) {
 // is in the porter's uniform, with its cap, from the start.
 void set_up(Chapter& c) {
   if (!c.block()) return;
-  c.background(spr_bg_hallway);
+  c.background(spr_bg_doorway);
   c.card_end(3);
   c.prompt();
   orvik_char_create_ext(mrs_harrov.id, spr_mother_body, spr_mother_face_neutral, -4, 0, 0, -1000, 240, -2, 0,
@@ -143,7 +143,7 @@ void scr_book_3() {
   c.text_beat();                     // 30
   c.scene_beat(spr_bg_dining_room);  // 31
   text_beats(c, 3);                  // 32-34
-  c.scene_beat(spr_bg_hallway);      // 35
+  c.scene_beat(spr_bg_doorway);      // 35
   text_beats(c, 4);                  // 36-39
   c.scene_beat(spr_bg_living_room);  // 40
   text_beats(c, 7);                  // 41-47
@@ -295,7 +295,7 @@ void scr_book_3() {
     c.moves({at(mr_harrov, -2000), at(mrs_harrov, -1500), at(lisbel, -1300)});
   }
   text_beats(c, 2);                // 241-242
-  c.scene_beat(spr_bg_morning);    // 243
+  c.scene_beat(spr_bg_tram_inside);    // 243
   text_beats(c, 3);                // 244-246
   ending_first_picture(c);         // 247
   ending_second_picture(c);        // 248
