@@ -153,8 +153,14 @@ struct ObjDemoClassic : platform::Instance {
   // ---- pieces of the events ----
   std::string log_key() const { return var("str_log_btn").text(); }
 
-  void say(const Value& speaker, const std::string& line) {
-    orvik_text_replace("txt", speaker, line, keep, keep, 0.5);
+  void say(const Value& speaker, const std::string& line, double fade = 0.5) {
+    orvik_text_replace("txt", speaker, line, keep, keep, fade);
+  }
+  // The first line of an answer, reached by the jump from the choice: it replaces the question
+  // at once, so that the question does not linger under it while the answer starts to type.
+  // Reached by reading on (the lukewarm answer's path), it cross-fades as every line does.
+  void say_after_choice(const Value& speaker, const std::string& line, const char* answer) {
+    say(speaker, line, orvik_get_option(Value(0), 0) == Value(answer) ? 0 : 0.5);
   }
   void face(const char* who, int idle, int talk) {
     orvik_char_replace(who, a.body, idle, talk, 222, 100, 0, 0);
@@ -283,7 +289,8 @@ struct ObjDemoClassic : platform::Instance {
 
     // ---- the lukewarm answer ----
     if (orvik_event("result_no")) {
-      say(tolk, "[font=fnt_caveat_italic]Hmph. \"I suppose so,\" it says. Charming.[/font]");
+      say_after_choice(tolk, "[font=fnt_caveat_italic]Hmph. \"I suppose so,\" it says. Charming.[/font]",
+                       "no");
       face_annoyed(tolk);
       orvik_emote_create_ext("emote", a.emote_annoyed, 0, 0, 450, 48, -1, 1, 1, 0, c_white, c_white, c_white,
                              c_white, 1);
@@ -297,9 +304,10 @@ struct ObjDemoClassic : platform::Instance {
 
     // ---- both answers meet here ----
     if (orvik_event("result_yes")) {
-      say(tolk,
-          "Then let's paint some words. This one is [color=#FF8080]pink[/color], this one "
-          "[color=#80FF80]green[/color].");
+      say_after_choice(tolk,
+                       "Then let's paint some words. This one is [color=#FF8080]pink[/color], this one "
+                       "[color=#80FF80]green[/color].",
+                       "yes");
     }
     if (orvik_event())
       say(vembo,
@@ -412,10 +420,7 @@ struct ObjDemoClassic : platform::Instance {
       orvik_char_destroy(all, none, 0);
       orvik_scene_destroy(all, none, 0);
     }
-    if (orvik_event(1))
-      create_end_buttons({"restart",
-                          "close", a.font_button},
-                         W, H);
+    if (orvik_event(1)) create_end_buttons({"restart", "close", a.font_button}, W, H);
   }
 };
 

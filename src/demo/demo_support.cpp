@@ -22,8 +22,8 @@ void create_end_buttons(const EndButtons& b, double W, double H) {
   double w = platform::gfx::sprite_get_width(spr_btn_restart);
   orvik::orvik_button_create(b.restart_id, "", spr_btn_restart, spr_btn_restart_hover, spr_btn_restart_select,
                              W / 2 - w, H / 2, -1, b.font, c_white, orvik::trans_fade, 0.25, 4);
-  orvik::orvik_button_create(b.close_id, "", spr_btn_close, spr_btn_close_hover, spr_btn_close_select, W / 2 + w,
-                             H / 2, -1, b.font, c_white, orvik::trans_fade, 0.25, 4);
+  orvik::orvik_button_create(b.close_id, "", spr_btn_close, spr_btn_close_hover, spr_btn_close_select,
+                             W / 2 + w, H / 2, -1, b.font, c_white, orvik::trans_fade, 0.25, 4);
 }
 
 }  // namespace demo

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "asset_ids.hpp"
+#include "demo/demo_mascot.hpp"
 #include "demo/demo_support.hpp"
 #include "engine/orvik.hpp"
 
@@ -130,9 +131,15 @@ void Tour::opening() {
     orvik_text_create_ext(0, "???", "[speed=0.075]...[/speed]", orig_center, orig_center, W / 2, H / 2, 0,
                           scale_none, 2560, a.font_large, c_white, trans_fade, 0.25, 1);
     orvik_set_halign(0, orvik_type_text, 1);
+    // The screen is dark and waits for the player: say how to begin.
+    orvik_text_create_ext(mascot_hint_id, "", std::string("[speed=100]") + mascot_hint_text, orig_center,
+                          orig_center, W / 2, H * 0.62, 0, scale_none, 2560, a.font_button, c_silver,
+                          trans_fade, 1.5, 1);
+    orvik_set_halign(mascot_hint_id, orvik_type_text, 1);
   }
   if (orvik_event()) {
     orvik_text_destroy(0, none, 0);
+    orvik_text_destroy(mascot_hint_id, trans_fade, 0.25);
     orvik_event_pause(2);
     orvik_scene_create("stage", a.stage, W / 2, H / 2, 0, 0, 0, none, 0);
     orvik_scene_create("curtain", a.curtain, W / 2, H / 2, -25, 0, 0, none, 0);

@@ -130,6 +130,35 @@ TEST_F(DemoClassic, ChoosingYesSkipsTheSulkAndKeepsTheIdleFace) {
   }
 }
 
+// The answer's first line replaces the question at once: no picture of the old line is left
+// to fade under the new one while it types. Reached by reading on, the same line cross-fades
+// as every line does.
+TEST_F(DemoClassic, TheQuestionIsGoneWhenTheAnswerBegins) {
+  auto old_line_drawn = [&] {
+    int row = platform::grid_find_in_column(s().ds_text, col::name, "txt");
+    return row >= 0 && platform::grid_get(s().ds_text, col::fade_surf, row).number() >= 0;
+  };
+  for (const char* answer : {"yes", "no"}) {
+    SCOPED_TRACE(answer);
+    if (std::string(answer) == "no") {
+      platform::request_game_restart();
+      h().run(1);
+      ASSERT_NE(obj(), nullptr);
+    }
+    ASSERT_TRUE(advance_to(demo::classic_event_choice));
+    h().run(60);
+    choose(answer);
+    EXPECT_FALSE(old_line_drawn());
+    EXPECT_NE(platform::grid_get(s().ds_text, col::text::text_raw, 0)
+                  .text()
+                  .find(answer == std::string("yes") ? "paint" : "suppose"),
+              std::string::npos);
+  }
+  // The lukewarm path reads on into the meeting line, which fades in over the sulk.
+  ASSERT_TRUE(advance_to(demo::classic_event_result_yes));
+  EXPECT_TRUE(old_line_drawn());
+}
+
 TEST_F(DemoClassic, ChoosingNoPlaysTheSulkAndMeetsTheOtherPath) {
   ASSERT_TRUE(advance_to(demo::classic_event_choice));
   choose("no");
