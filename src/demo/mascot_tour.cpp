@@ -681,9 +681,7 @@ void Tour::easing() {
   }
   if (orvik_event()) {
     face_nuvi(Face::happy);
-    say_nuvi(66,
-             "Mode zero is linear, with no easing at all, like my first walk, and mode thirty-one is a curve "
-             "whose two control points you choose yourself.");
+    say_nuvi(66, "Mode zero is linear, like my first walk, and thirty-one is a curve you shape yourself.");
   }
   if (orvik_event()) {
     frame_in(a.frame_easings);
