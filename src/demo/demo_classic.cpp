@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "asset_ids.hpp"
 #include "demo/demo_support.hpp"
 #include "demo/log_objects.hpp"
 #include "engine/orvik.hpp"
@@ -38,49 +39,42 @@ struct Assets {
   int scene, body, idle, talk, annoyed, annoyed_talk, scared, textbox;
   int emote_annoyed, emote_surprise, option, option_hover, option_select;
   int prompt_wait, prompt_auto, cursor, cursor_hand;
-  int restart, restart_hover, restart_select, close, close_hover, close_select;
   int font_text, font_label, font_button;
   int vox, voice1, voice1_jp, voice2, voice2_jp, voice3, voice3_jp;
   int snd_hover, snd_select, snd_ui;
 
   static Assets load() {
     Assets a{};
-    a.scene = sprite("spr_scene_classic");
-    a.body = sprite("spr_robot_body");
-    a.idle = sprite("spr_robot_idle");
-    a.talk = sprite("spr_robot_talk");
-    a.annoyed = sprite("spr_robot_annoyed");
-    a.annoyed_talk = sprite("spr_robot_annoyed_talk");
-    a.scared = sprite("spr_robot_scared");
-    a.textbox = sprite("spr_textbox");
-    a.emote_annoyed = sprite("spr_emote_annoyed");
-    a.emote_surprise = sprite("spr_emote_surprise");
-    a.option = sprite("spr_option_default");
-    a.option_hover = sprite("spr_option_light_hover");
-    a.option_select = sprite("spr_option_select");
-    a.prompt_wait = sprite("spr_prompt_wait");
-    a.prompt_auto = sprite("spr_prompt_auto");
-    a.cursor = sprite("spr_cursor_classic");
-    a.cursor_hand = sprite("spr_cursor_classic_hand");
-    a.restart = sprite("spr_btn_restart");
-    a.restart_hover = sprite("spr_btn_restart_hover");
-    a.restart_select = sprite("spr_btn_restart_select");
-    a.close = sprite("spr_btn_close");
-    a.close_hover = sprite("spr_btn_close_hover");
-    a.close_select = sprite("spr_btn_close_select");
-    a.font_text = font("fnt_console");
-    a.font_label = font("fnt_caveat_bold");
-    a.font_button = font("fnt_default");
-    a.vox = sound("snd_vox");
-    a.voice1 = sound("va_classic1");
-    a.voice1_jp = sound("va_classic1_jp");
-    a.voice2 = sound("va_classic2");
-    a.voice2_jp = sound("va_classic2_jp");
-    a.voice3 = sound("va_classic3");
-    a.voice3_jp = sound("va_classic3_jp");
-    a.snd_hover = sound("snd_option_hover");
-    a.snd_select = sound("snd_option_select");
-    a.snd_ui = sound("snd_interface");
+    a.scene = assets::sprites::spr_scene_classic;
+    a.body = assets::sprites::spr_robot_body;
+    a.idle = assets::sprites::spr_robot_idle;
+    a.talk = assets::sprites::spr_robot_talk;
+    a.annoyed = assets::sprites::spr_robot_annoyed;
+    a.annoyed_talk = assets::sprites::spr_robot_annoyed_talk;
+    a.scared = assets::sprites::spr_robot_scared;
+    a.textbox = assets::sprites::spr_textbox;
+    a.emote_annoyed = assets::sprites::spr_emote_annoyed;
+    a.emote_surprise = assets::sprites::spr_emote_surprise;
+    a.option = assets::sprites::spr_option_default;
+    a.option_hover = assets::sprites::spr_option_light_hover;
+    a.option_select = assets::sprites::spr_option_select;
+    a.prompt_wait = assets::sprites::spr_prompt_wait;
+    a.prompt_auto = assets::sprites::spr_prompt_auto;
+    a.cursor = assets::sprites::spr_cursor_classic;
+    a.cursor_hand = assets::sprites::spr_cursor_classic_hand;
+    a.font_text = assets::fonts::fnt_console;
+    a.font_label = assets::fonts::fnt_caveat_bold;
+    a.font_button = assets::fonts::fnt_default;
+    a.vox = assets::sounds::snd_vox;
+    a.voice1 = assets::sounds::va_classic1;
+    a.voice1_jp = assets::sounds::va_classic1_jp;
+    a.voice2 = assets::sounds::va_classic2;
+    a.voice2_jp = assets::sounds::va_classic2_jp;
+    a.voice3 = assets::sounds::va_classic3;
+    a.voice3_jp = assets::sounds::va_classic3_jp;
+    a.snd_hover = assets::sounds::snd_option_hover;
+    a.snd_select = assets::sounds::snd_option_select;
+    a.snd_ui = assets::sounds::snd_interface;
     return a;
   }
 };
@@ -159,8 +153,14 @@ struct ObjDemoClassic : platform::Instance {
   // ---- pieces of the events ----
   std::string log_key() const { return var("str_log_btn").text(); }
 
-  void say(const Value& speaker, const std::string& line) {
-    orvik_text_replace("txt", speaker, line, keep, keep, 0.5);
+  void say(const Value& speaker, const std::string& line, double fade = 0.5) {
+    orvik_text_replace("txt", speaker, line, keep, keep, fade);
+  }
+  // The first line of an answer, reached by the jump from the choice: it replaces the question
+  // at once, so that the question does not linger under it while the answer starts to type.
+  // Reached by reading on (the lukewarm answer's path), it cross-fades as every line does.
+  void say_after_choice(const Value& speaker, const std::string& line, const char* answer) {
+    say(speaker, line, orvik_get_option(Value(0), 0) == Value(answer) ? 0 : 0.5);
   }
   void face(const char* who, int idle, int talk) {
     orvik_char_replace(who, a.body, idle, talk, 222, 100, 0, 0);
@@ -289,7 +289,8 @@ struct ObjDemoClassic : platform::Instance {
 
     // ---- the lukewarm answer ----
     if (orvik_event("result_no")) {
-      say(tolk, "[font=fnt_caveat_italic]Hmph. \"I suppose so,\" it says. Charming.[/font]");
+      say_after_choice(tolk, "[font=fnt_caveat_italic]Hmph. \"I suppose so,\" it says. Charming.[/font]",
+                       "no");
       face_annoyed(tolk);
       orvik_emote_create_ext("emote", a.emote_annoyed, 0, 0, 450, 48, -1, 1, 1, 0, c_white, c_white, c_white,
                              c_white, 1);
@@ -303,9 +304,10 @@ struct ObjDemoClassic : platform::Instance {
 
     // ---- both answers meet here ----
     if (orvik_event("result_yes")) {
-      say(tolk,
-          "Then let's paint some words. This one is [color=#FF8080]pink[/color], this one "
-          "[color=#80FF80]green[/color].");
+      say_after_choice(tolk,
+                       "Then let's paint some words. This one is [color=#FF8080]pink[/color], this one "
+                       "[color=#80FF80]green[/color].",
+                       "yes");
     }
     if (orvik_event())
       say(vembo,
@@ -418,13 +420,7 @@ struct ObjDemoClassic : platform::Instance {
       orvik_char_destroy(all, none, 0);
       orvik_scene_destroy(all, none, 0);
     }
-    if (orvik_event(1))
-      create_end_buttons({"restart",
-                          "close",
-                          {a.restart, a.restart_hover, a.restart_select},
-                          {a.close, a.close_hover, a.close_select},
-                          a.font_button},
-                         W, H);
+    if (orvik_event(1)) create_end_buttons({"restart", "close", a.font_button}, W, H);
   }
 };
 

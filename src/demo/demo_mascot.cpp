@@ -1,5 +1,6 @@
 #include "demo/demo_mascot.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "demo/demo_support.hpp"
@@ -7,6 +8,8 @@
 #include "demo/mascot_tour.hpp"
 #include "engine/orvik.hpp"
 #include "platform/gfx/device.hpp"
+#include "platform/gfx/draw.hpp"
+#include "platform/gfx/fonts.hpp"
 #include "platform/input.hpp"
 #include "platform/runtime.hpp"
 
@@ -65,6 +68,7 @@ struct ObjDemoMascot : platform::Instance {
     if (platform::keyboard_check_in_frame(platform::vk::shift) &&
         platform::keyboard_check_pressed(platform::vk::letter('D')))
       orvik_do_debug(toggle);
+    count_down_save_notice();
     answer_buttons();
     answer_topic();
     follow_mouse();
@@ -73,10 +77,21 @@ struct ObjDemoMascot : platform::Instance {
     orvik_event_reset_target();
   }
 
+  int save_notice_left() const {
+    return has_var("quick_save_notice") ? static_cast<int>(var("quick_save_notice").number()) : 0;
+  }
+  void count_down_save_notice() {
+    if (int left = save_notice_left(); left > 0) set_var("quick_save_notice", left - 1);
+  }
+
   void answer_buttons() {
     Value button = orvik_get_button();
     if (button == Value("btn-log")) orvik_do_log_display();
-    if (button == Value("btn-save")) orvik_file_save(mascot_save_file);
+    if (button == Value("btn-save")) {
+      set_var("quick_save_notice", mascot_save_notice_frames);
+      set_var("quick_save_text",
+              orvik_file_save(mascot_save_file) == 1 ? mascot_saved_text : mascot_not_saved_text);
+    }
     if (button == Value("btn-load")) orvik_file_load(mascot_save_file);
     if (button == Value("btn-restart")) platform::request_game_restart();
     if (button == Value("btn-close")) platform::request_game_end();
@@ -100,6 +115,21 @@ struct ObjDemoMascot : platform::Instance {
     SelfScope scope(this);
     platform::View v = platform::view_get(0);
     orvik_object_draw(v.x, v.y, 1);
+    draw_save_notice(v);
+  }
+
+  // Over the quick-save button, fading out in its last half second.
+  void draw_save_notice(const platform::View& v) {
+    int left = save_notice_left();
+    if (left <= 0) return;
+    namespace gfx = platform::gfx;
+    gfx::draw_set_font(a.font_button);
+    gfx::draw_set_halign(gfx::HAlign::Center);
+    gfx::draw_set_colour(static_cast<int>(c_cyan));
+    gfx::draw_set_alpha(std::min(1.0, left / 30.0));
+    gfx::draw_text(v.x + W / 2 - 1390 + 210 + 100, v.y + H - 300, var("quick_save_text").text());
+    gfx::draw_set_alpha(1);
+    gfx::draw_set_halign(gfx::HAlign::Left);
   }
 
   // The documentation link of the tour's text.

@@ -26,6 +26,16 @@ inline constexpr int mascot_event_end_buttons = 136;
 
 inline constexpr const char* mascot_save_file = "nuvi.sav";
 
+// The line under the dark opening screen that tells the player how to begin.
+inline constexpr const char* mascot_hint_id = "hint";
+inline constexpr const char* mascot_hint_text = "Click, or press Space, to begin";
+
+// What the quick-save button says for two seconds after a press (the object's variable
+// "quick_save_notice" counts those frames down).
+inline constexpr const char* mascot_saved_text = "Saved";
+inline constexpr const char* mascot_not_saved_text = "Could not save";
+inline constexpr int mascot_save_notice_frames = 120;
+
 // The engine documentation the tour's link opens. A fixed address: the link never takes one
 // from the text it sits in.
 inline constexpr const char* mascot_docs_url = "https://orvik.example.org/docs/";

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "asset_ids.hpp"
 #include "engine/orvik.hpp"
 #include "platform/runtime.hpp"
 
@@ -17,11 +18,12 @@ int register_demo_room(const char* name, int width, int height, int log_object, 
 }
 
 void create_end_buttons(const EndButtons& b, double W, double H) {
-  double w = platform::gfx::sprite_get_width(b.restart[0]);
-  orvik::orvik_button_create(b.restart_id, "", b.restart[0], b.restart[1], b.restart[2], W / 2 - w, H / 2, -1,
-                             b.font, c_white, orvik::trans_fade, 0.25, 4);
-  orvik::orvik_button_create(b.close_id, "", b.close[0], b.close[1], b.close[2], W / 2 + w, H / 2, -1, b.font,
-                             c_white, orvik::trans_fade, 0.25, 4);
+  using namespace assets::sprites;
+  double w = platform::gfx::sprite_get_width(spr_btn_restart);
+  orvik::orvik_button_create(b.restart_id, "", spr_btn_restart, spr_btn_restart_hover, spr_btn_restart_select,
+                             W / 2 - w, H / 2, -1, b.font, c_white, orvik::trans_fade, 0.25, 4);
+  orvik::orvik_button_create(b.close_id, "", spr_btn_close, spr_btn_close_hover, spr_btn_close_select,
+                             W / 2 + w, H / 2, -1, b.font, c_white, orvik::trans_fade, 0.25, 4);
 }
 
 }  // namespace demo

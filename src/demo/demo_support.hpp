@@ -31,13 +31,11 @@ inline constexpr double c_cyan = rgb(0, 255, 255);
 // object; returns its index.
 int register_demo_room(const char* name, int width, int height, int log_object, int story_object);
 
-// The end screen's two buttons (sprites idle, hover, select), one restart-button width
-// either side of the view centre.
+// The end screen's two buttons (the restart and close sprites, idle, hover and select), one
+// restart-button width either side of the view centre.
 struct EndButtons {
   const char* restart_id;
   const char* close_id;
-  int restart[3];
-  int close[3];
   int font;
 };
 void create_end_buttons(const EndButtons& b, double W, double H);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "asset_ids.hpp"
 #include "engine/backlog/backlog.hpp"
 #include "engine/orvik.hpp"
 #include "platform/audio/audio.hpp"
@@ -47,9 +48,9 @@ struct ObjLogBase : platform::Instance {
 
   void init(const LogStyle& st, const ButtonDef* buttons, int n) {
     style = st;
-    bg = sprite("spr_log_bg");
-    replay = sprite("spr_log_replay");
-    replay_active = sprite("spr_log_replay_active");
+    bg = assets::sprites::spr_log_bg;
+    replay = assets::sprites::spr_log_replay;
+    replay_active = assets::sprites::spr_log_replay_active;
     snd_ui = platform::audio::sound_find("snd_interface");
     entry_font = st.entry_font ? platform::gfx::font_find(st.entry_font) : -2;
     int button_font = platform::gfx::font_find("fnt_default");

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "asset_ids.hpp"
+#include "demo/demo_mascot.hpp"
 #include "demo/demo_support.hpp"
 #include "engine/orvik.hpp"
 
@@ -129,9 +131,15 @@ void Tour::opening() {
     orvik_text_create_ext(0, "???", "[speed=0.075]...[/speed]", orig_center, orig_center, W / 2, H / 2, 0,
                           scale_none, 2560, a.font_large, c_white, trans_fade, 0.25, 1);
     orvik_set_halign(0, orvik_type_text, 1);
+    // The screen is dark and waits for the player: say how to begin.
+    orvik_text_create_ext(mascot_hint_id, "", std::string("[speed=100]") + mascot_hint_text, orig_center,
+                          orig_center, W / 2, H * 0.62, 0, scale_none, 2560, a.font_button, c_silver,
+                          trans_fade, 1.5, 1);
+    orvik_set_halign(mascot_hint_id, orvik_type_text, 1);
   }
   if (orvik_event()) {
     orvik_text_destroy(0, none, 0);
+    orvik_text_destroy(mascot_hint_id, trans_fade, 0.25);
     orvik_event_pause(2);
     orvik_scene_create("stage", a.stage, W / 2, H / 2, 0, 0, 0, none, 0);
     orvik_scene_create("curtain", a.curtain, W / 2, H / 2, -25, 0, 0, none, 0);
@@ -661,20 +669,23 @@ void Tour::easing() {
   }
   if (orvik_event()) {
     face_nuvi(Face::happy);
-    say_nuvi(64,
-             "Thirty! Ten families: sine, quad, cubic, quart, quint, expo, circ, back, elastic and bounce.");
+    say_nuvi(
+        64,
+        "Thirty-two! Ten families: sine, quad, cubic, quart, quint, expo, circ, back, elastic and bounce.");
   }
   if (orvik_event()) {
     face_nuvi(Face::normal);
-    say_nuvi(65, "Each family eases in, eases out, or [font=fnt_caveat_large_italic]both.[/font]");
+    say_nuvi(
+        65,
+        "Each family eases in, eases out, or [font=fnt_caveat_large_italic]both[/font]: that makes thirty.");
   }
   if (orvik_event()) {
     face_nuvi(Face::happy);
-    say_nuvi(66, "And mode zero is linear, with no easing at all, like my first walk.");
+    say_nuvi(66, "Mode zero is linear, like my first walk, and thirty-one is a curve you shape yourself.");
   }
   if (orvik_event()) {
     frame_in(a.frame_easings);
-    say_nuvi(67, "Here they all are, side by side.");
+    say_nuvi(67, "Here are a few of them, side by side.");
   }
   if (orvik_event()) say_ysa(37, "The bouncy ones are my favourites!");
   if (orvik_event()) {
@@ -765,83 +776,71 @@ void Tour::finish() {
     orvik_char_destroy(all, none, 0);
   }
   if (orvik_event(2, 1)) orvik_scene_destroy(all, trans_fade, 2);
-  if (orvik_event(1))
-    create_end_buttons({"btn-restart",
-                        "btn-close",
-                        {a.restart, a.restart_hover, a.restart_select},
-                        {a.close, a.close_hover, a.close_select},
-                        a.font_end},
-                       W, H);
+  if (orvik_event(1)) create_end_buttons({"btn-restart", "btn-close", a.font_end}, W, H);
 }
 
 }  // namespace
 
 MascotAssets MascotAssets::load() {
   MascotAssets a{};
-  a.nuvi_body = sprite("spr_nuvi_body");
-  a.nuvi_face = sprite("spr_nuvi_face");
-  a.nuvi_face_talk = sprite("spr_nuvi_face_talk");
-  a.nuvi_happy = sprite("spr_nuvi_face_happy");
-  a.nuvi_happy_talk = sprite("spr_nuvi_face_happy_talk");
-  a.nuvi_hair_back = sprite("spr_nuvi_hair_back");
-  a.nuvi_hair_front = sprite("spr_nuvi_hair_front");
-  a.ysa_body = sprite("spr_ysa_body");
-  a.ysa_face = sprite("spr_ysa_face");
-  a.ysa_face_talk = sprite("spr_ysa_face_talk");
-  a.ysa_happy = sprite("spr_ysa_face_happy");
-  a.ysa_happy_talk = sprite("spr_ysa_face_happy_talk");
-  a.ysa_nerv = sprite("spr_ysa_face_nerv");
-  a.ysa_nerv_talk = sprite("spr_ysa_face_nerv_talk");
-  a.ysa_hair_back = sprite("spr_ysa_hair_back");
-  a.ysa_hair_front = sprite("spr_ysa_hair_front");
-  a.ysa_arm = sprite("spr_ysa_arm");
-  a.stage = sprite("spr_scene_stage");
-  a.curtain = sprite("spr_scene_curtain");
-  a.overlay = sprite("spr_scene_overlay_spot");
-  a.fade = sprite("spr_scene_fade");
-  a.logo = sprite("spr_orvik_logo_light");
-  a.textbox = sprite("spr_textbox_main");
-  a.sweat = sprite("spr_emote_sweat");
-  a.btn = sprite("spr_btn_textbox");
-  a.btn_hover = sprite("spr_btn_textbox_hover");
-  a.btn_select = sprite("spr_btn_textbox_select");
-  a.option = sprite("spr_option_main");
-  a.option_hover = sprite("spr_option_main_hover");
-  a.option_select = sprite("spr_option_main_select");
-  a.restart = sprite("spr_btn_restart");
-  a.restart_hover = sprite("spr_btn_restart_hover");
-  a.restart_select = sprite("spr_btn_restart_select");
-  a.close = sprite("spr_btn_close");
-  a.close_hover = sprite("spr_btn_close_hover");
-  a.close_select = sprite("spr_btn_close_select");
-  a.prompt_inline = sprite("spr_prompt_inline");
-  a.prompt_main = sprite("spr_prompt_main");
-  a.prompt_main_active = sprite("spr_prompt_main_active");
-  a.cursor = sprite("spr_cursor_mascot");
-  a.cursor_hover = sprite("spr_cursor_mascot_hover");
-  a.probe = sprite("spr_texpage_probe");
-  a.frame_import = sprite("spr_frame_import");
-  a.frame_error = sprite("spr_frame_error");
-  a.frame_macros = sprite("spr_frame_macros");
-  a.frame_script = sprite("spr_frame_script");
-  a.frame_events = sprite("spr_frame_events");
-  a.frame_actions = sprite("spr_frame_actions");
-  a.frame_anim = sprite("spr_frame_anim");
-  a.frame_nuvi = sprite("spr_frame_nuvi");
-  a.frame_easings = sprite("spr_frame_easings");
-  a.frame_backlog = sprite("spr_frame_backlog");
-  a.font_large = font("fnt_caveat_large");
-  a.font_large_bold = font("fnt_caveat_large_bold");
-  a.font_button = font("fnt_caveat_bold");
-  a.font_end = font("fnt_default");
-  a.music = sound("snd_music_jazz");
-  a.light = sound("snd_light");
-  a.woosh = sound("snd_woosh");
-  a.error = sound("snd_error");
-  a.applause = sound("snd_applause");
-  a.snd_ui = sound("snd_interface");
-  a.snd_hover = sound("snd_option_hover");
-  a.snd_select = sound("snd_option_select");
+  a.nuvi_body = assets::sprites::spr_nuvi_body;
+  a.nuvi_face = assets::sprites::spr_nuvi_face;
+  a.nuvi_face_talk = assets::sprites::spr_nuvi_face_talk;
+  a.nuvi_happy = assets::sprites::spr_nuvi_face_happy;
+  a.nuvi_happy_talk = assets::sprites::spr_nuvi_face_happy_talk;
+  a.nuvi_hair_back = assets::sprites::spr_nuvi_hair_back;
+  a.nuvi_hair_front = assets::sprites::spr_nuvi_hair_front;
+  a.ysa_body = assets::sprites::spr_ysa_body;
+  a.ysa_face = assets::sprites::spr_ysa_face;
+  a.ysa_face_talk = assets::sprites::spr_ysa_face_talk;
+  a.ysa_happy = assets::sprites::spr_ysa_face_happy;
+  a.ysa_happy_talk = assets::sprites::spr_ysa_face_happy_talk;
+  a.ysa_nerv = assets::sprites::spr_ysa_face_nerv;
+  a.ysa_nerv_talk = assets::sprites::spr_ysa_face_nerv_talk;
+  a.ysa_hair_back = assets::sprites::spr_ysa_hair_back;
+  a.ysa_hair_front = assets::sprites::spr_ysa_hair_front;
+  a.ysa_arm = assets::sprites::spr_ysa_arm;
+  a.stage = assets::sprites::spr_scene_stage;
+  a.curtain = assets::sprites::spr_scene_curtain;
+  a.overlay = assets::sprites::spr_scene_overlay_spot;
+  a.fade = assets::sprites::spr_scene_fade;
+  a.logo = assets::sprites::spr_orvik_logo_light;
+  a.textbox = assets::sprites::spr_textbox_main;
+  a.sweat = assets::sprites::spr_emote_sweat;
+  a.btn = assets::sprites::spr_btn_textbox;
+  a.btn_hover = assets::sprites::spr_btn_textbox_hover;
+  a.btn_select = assets::sprites::spr_btn_textbox_select;
+  a.option = assets::sprites::spr_option_main;
+  a.option_hover = assets::sprites::spr_option_main_hover;
+  a.option_select = assets::sprites::spr_option_main_select;
+  a.prompt_inline = assets::sprites::spr_prompt_inline;
+  a.prompt_main = assets::sprites::spr_prompt_main;
+  a.prompt_main_active = assets::sprites::spr_prompt_main_active;
+  a.cursor = assets::sprites::spr_cursor_mascot;
+  a.cursor_hover = assets::sprites::spr_cursor_mascot_hover;
+  a.probe = assets::sprites::spr_texpage_probe;
+  a.frame_import = assets::sprites::spr_frame_import;
+  a.frame_error = assets::sprites::spr_frame_error;
+  a.frame_macros = assets::sprites::spr_frame_macros;
+  a.frame_script = assets::sprites::spr_frame_script;
+  a.frame_events = assets::sprites::spr_frame_events;
+  a.frame_actions = assets::sprites::spr_frame_actions;
+  a.frame_anim = assets::sprites::spr_frame_anim;
+  a.frame_nuvi = assets::sprites::spr_frame_nuvi;
+  a.frame_easings = assets::sprites::spr_frame_easings;
+  a.frame_backlog = assets::sprites::spr_frame_backlog;
+  a.font_large = assets::fonts::fnt_caveat_large;
+  a.font_large_bold = assets::fonts::fnt_caveat_large_bold;
+  a.font_button = assets::fonts::fnt_caveat_bold;
+  a.font_end = assets::fonts::fnt_default;
+  a.music = assets::sounds::snd_music_jazz;
+  a.light = assets::sounds::snd_light;
+  a.woosh = assets::sounds::snd_woosh;
+  a.error = assets::sounds::snd_error;
+  a.applause = assets::sounds::snd_applause;
+  a.snd_ui = assets::sounds::snd_interface;
+  a.snd_hover = assets::sounds::snd_option_hover;
+  a.snd_select = assets::sounds::snd_option_select;
   for (int n = 1; n < static_cast<int>(a.nuv.size()); ++n) a.nuv[n] = clip("NUV", n);
   for (int n = 1; n < static_cast<int>(a.ysa.size()); ++n) a.ysa[n] = clip("YSA", n);
   // The camera set by a script, so that a replay passing its event sets it too.

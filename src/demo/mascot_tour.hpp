@@ -11,7 +11,6 @@ struct MascotAssets {
   int ysa_hair_back, ysa_hair_front, ysa_arm;
   int stage, curtain, overlay, fade, logo, textbox, sweat;
   int btn, btn_hover, btn_select, option, option_hover, option_select;
-  int restart, restart_hover, restart_select, close, close_hover, close_select;
   int prompt_inline, prompt_main, prompt_main_active, cursor, cursor_hover, probe;
   int frame_import, frame_error, frame_macros, frame_script, frame_events, frame_actions, frame_anim,
       frame_nuvi, frame_easings, frame_backlog;

@@ -4,6 +4,7 @@
 // number the blocks from 1 in script order, layout calls not counted.
 #include "story/chapter1_tr.hpp"
 
+#include "asset_ids.hpp"
 #include "engine/orvik.hpp"
 #include "story/chapter1_sounds.hpp"
 #include "story/chapter_form.hpp"
@@ -13,22 +14,24 @@ namespace {
 
 using namespace orvik;
 using platform::Value;
+using namespace assets::sprites;
 using namespace chapter1_sounds;
+namespace sounds = assets::sounds;
 
 const char* const davrin = "Davrin Harrov";
-const Role clerk{"Yetkili Temsilci", 85};
-const Role father{"Baba", 86};
-const Role mother{"Anne", 55};
-const Role lisbel{"Lisbel Harrov", 110};
-constexpr int father_arms_up = 117;
+const Role clerk{"Yetkili Temsilci", spr_clerk_body};
+const Role father{"Baba", spr_father_body};
+const Role mother{"Anne", spr_mother_body};
+const Role lisbel{"Lisbel Harrov", spr_lisbel_body};
+constexpr int father_arms_up = spr_father_body_stick;
 
-const Sound rain{"starting_rain", 26, 1, 3, true};
+const Sound rain{"starting_rain", sounds::starting_rain, 1, 3, true};
 
 const Move protagonist_in{davrin, protagonist_x, protagonist_y};
 
 // The full-screen box the versions end on.
 void last_textbox() {
-  orvik_textbox_replace_ext("tb", 34, -64, 0, 1, 0, -1);
+  orvik_textbox_replace_ext("tb", spr_textbox_novel_alt, -64, 0, 1, 0, -1);
 }
 
 }  // namespace
@@ -43,19 +46,19 @@ void scr_book_tr(const TurkishVersion& version) {
     c.say();
     c.play(rain);
   }
-  c.picture_beat(60);               // 2
-  c.text_beat();                    // 3
-  c.picture_beat(1);                // 4
-  c.text_beat();                    // 5
-  c.text_beat();                    // 6: the three clips
-  c.text_beat();                    // 7
-  c.picture_beat(52);               // 8
-  c.text_beat();                    // 9
-  c.text_beat();                    // 10
-  c.picture_beat(73, alarm_clock);  // 11
+  c.picture_beat(spr_bg_lighthouse);                   // 2
+  c.text_beat();                                    // 3
+  c.picture_beat(spr_bg_office);                    // 4
+  c.text_beat();                                    // 5
+  c.text_beat();                                    // 6: the three clips
+  c.text_beat();                                    // 7
+  c.picture_beat(spr_bg_bedroom);                   // 8
+  c.text_beat();                                    // 9
+  c.text_beat();                                    // 10
+  c.picture_beat(spr_bg_alarm_clock, alarm_clock);  // 11
   for (int b = 12; b <= 14; ++b) c.text_beat();
   if (c.block()) {  // 15: the clock fades with the picture
-    c.background(52);
+    c.background(spr_bg_bedroom);
     c.empty_text();
     c.stop(alarm_clock.row, 3);
   }
@@ -77,118 +80,120 @@ void scr_book_tr(const TurkishVersion& version) {
 
   // ---- the chief clerk in the hall ----
   scr_tbox_adv();
-  c.picture_beat(31);                                            // 49
-  c.staging_beat({{clerk.id, 300, 0}, {lisbel.id, 1000, 110}});  // 50
-  c.text_beat({clerk.face(103), lisbel.face(68)});               // 51
-  c.text_beat();                                                 // 52
-  c.text_beat();                                                 // 53
-  c.text_beat({clerk.face(11), lisbel.face(10)});                // 54
-  c.text_beat();                                                 // 55
+  c.picture_beat(spr_bg_family_room);                                                       // 49
+  c.staging_beat({{clerk.id, 300, 0}, {lisbel.id, 1000, 110}});                             // 50
+  c.text_beat({clerk.face(spr_clerk_face_stern), lisbel.face(spr_lisbel_face_neutral)});    // 51
+  c.text_beat();                                                                            // 52
+  c.text_beat();                                                                            // 53
+  c.text_beat({clerk.face(spr_clerk_face_neutral), lisbel.face(spr_lisbel_face_worried)});  // 54
+  c.text_beat();                                                                            // 55
   c.staging_beat(
       {{clerk.id, 70, 0}, {lisbel.id, 2400, 110}, {mother.id, 1200, 150}, {father.id, 700, 220}});  // 56
-  c.text_beat({mother.face(63), father.face(20)});                                                  // 57
-  c.text_beat({father.face(71)});                                                                   // 58
-  c.text_beat({clerk.face(103)});                                                                   // 59
-  c.text_beat({mother.face(43)});                                                                   // 60
-  c.text_beat({father.face(20)});                                                                   // 61
+  c.text_beat({mother.face(spr_mother_face_worried), father.face(spr_father_face_stern)});          // 57
+  c.text_beat({father.face(spr_father_face_angry)});                                                // 58
+  c.text_beat({clerk.face(spr_clerk_face_stern)});                                                  // 59
+  c.text_beat({mother.face(spr_mother_face_neutral)});                                              // 60
+  c.text_beat({father.face(spr_father_face_stern)});                                                // 61
   c.text_beat();                                                                                    // 62
-  c.text_beat({father.face(71)});                                                                   // 63
+  c.text_beat({father.face(spr_father_face_angry)});                                                // 63
   c.text_beat();                                                                                    // 64
   c.text_beat();                                                                                    // 65
-  c.text_beat({clerk.face(11)});                                                                    // 66
+  c.text_beat({clerk.face(spr_clerk_face_neutral)});                                                // 66
   c.text_beat();                                                                                    // 67
-  c.text_beat({father.face(20)});                                                                   // 68
+  c.text_beat({father.face(spr_father_face_stern)});                                                // 68
   if (c.block()) c.say(Value(father.id), "[event=ev_other, sfx_3_9_knock]");                        // 69
   c.text_beat();                                                                                    // 70
-  c.text_beat({lisbel.face(8)});                                                                    // 71
+  c.text_beat({lisbel.face(spr_lisbel_face_sad)});                                                  // 71
   c.staging_beat({{clerk.id, -1000, 0},
                   {lisbel.id, 2400, 110},
                   {mother.id, -1000, 200},
                   {father.id, -1000, 200}});  // 72
-  c.picture_beat(52);                         // 73
+  c.picture_beat(spr_bg_bedroom);             // 73
 
   scr_tbox_nvl();
-  c.text_beat();       // 74
-  c.text_beat();       // 75
-  c.picture_beat(31);  // 76
+  c.text_beat();                       // 74
+  c.text_beat();                       // 75
+  c.picture_beat(spr_bg_family_room);  // 76
 
   // ---- the chief clerk's speech at the door ----
   scr_tbox_adv();
-  c.staging_beat({{clerk.id, 600, 0}});  // 77
-  c.text_beat({clerk.face(11)});         // 78
-  c.text_beat({clerk.face(75)});         // 79
-  c.text_beat();                         // 80
-  c.text_beat({clerk.face(11)});         // 81
-  c.text_beat();                         // 82
-  c.text_beat();                         // 83
-  c.text_beat({clerk.face(75)});         // 84
-  c.text_beat();                         // 85
-  c.text_beat();                         // 86
+  c.staging_beat({{clerk.id, 600, 0}});               // 77
+  c.text_beat({clerk.face(spr_clerk_face_neutral)});  // 78
+  c.text_beat({clerk.face(spr_clerk_face_angry)});    // 79
+  c.text_beat();                                      // 80
+  c.text_beat({clerk.face(spr_clerk_face_neutral)});  // 81
+  c.text_beat();                                      // 82
+  c.text_beat();                                      // 83
+  c.text_beat({clerk.face(spr_clerk_face_angry)});    // 84
+  c.text_beat();                                      // 85
+  c.text_beat();                                      // 86
 
   // ---- the key in the lock ----
   scr_tbox_nvl();   // the clerk stays under the veil
   if (c.block()) {  // 87
-    c.background(19);
+    c.background(spr_bg_door);
     c.empty_text();
     c.moves({{clerk.id, -2000, 0}});
   }
   for (int b = 88; b <= 91; ++b) c.text_beat();
-  c.picture_beat(31);  // 92
+  c.picture_beat(spr_bg_family_room);  // 92
 
   // ---- the household in uproar ----
   scr_tbox_adv();
   c.staging_beat({{clerk.id, 650, 0}, {lisbel.id, 1150, 110}, {mother.id, -50, 100}});  // 93
-  c.text_beat({clerk.face(131)});                                                       // 94
-  c.text_beat({mother.face(100)});                                                      // 95
-  c.text_beat({clerk.face(75), mother.face(100)});                                      // 96
-  c.text_beat({mother.face(126)});                                                      // 97
-  c.text_beat({lisbel.face(4)});                                                        // 98
+  c.text_beat({clerk.face(spr_clerk_face_scared)});                                     // 94
+  c.text_beat({mother.face(spr_mother_face_sad)});                                      // 95
+  c.text_beat({clerk.face(spr_clerk_face_angry), mother.face(spr_mother_face_sad)});    // 96
+  c.text_beat({mother.face(spr_mother_face_crying)});                                   // 97
+  c.text_beat({lisbel.face(spr_lisbel_face_crying)});                                   // 98
   c.text_beat();                                                                        // 99
   c.text_beat();                                                                        // 100
-  c.text_beat({clerk.face(131)});                                                       // 101
+  c.text_beat({clerk.face(spr_clerk_face_scared)});                                     // 101
   c.staging_beat(
       {{father.id, 50, 220}, {lisbel.id, 900, 110}, {clerk.id, -1000, 0}, {mother.id, -1000, 200}});  // 102
-  c.text_beat({{father.id, father_arms_up, 101}, lisbel.face(8)});                                    // 103
-  c.text_beat({lisbel.face(95)});                                                                     // 104
-  c.staging_beat({{father.id, 700, 220}, {lisbel.id, -1000, 200}});                                   // 105
+  c.text_beat(
+      {{father.id, father_arms_up, spr_father_face_neutral}, lisbel.face(spr_lisbel_face_sad)});  // 103
+  c.text_beat({lisbel.face(spr_lisbel_face_smile)});                                              // 104
+  c.staging_beat({{father.id, 700, 220}, {lisbel.id, -1000, 200}});                               // 105
   for (int b = 106; b <= 108; ++b) c.text_beat();
   c.staging_beat({{father.id, 2000, 200}});  // 109
 
   // ---- the door opens ----
   scr_tbox_nvl();
-  c.picture_beat(19);  // 110
+  c.picture_beat(spr_bg_door);  // 110
   for (int b = 111; b <= 116; ++b) c.text_beat();
-  c.picture_beat(31);  // 117
+  c.picture_beat(spr_bg_family_room);  // 117
 
   // ---- the son's speech ----
   scr_tbox_adv_wbug();
   c.staging_beat({protagonist_in});  // 118
   for (int b = 119; b <= 123; ++b) c.text_beat();
   c.staging_beat({{father.id, 175, 220}, {clerk.id, 750, 0}, {mother.id, 1220, 200}});  // 124
-  c.text_beat({clerk.face(131), mother.face(69), father.face(101)});                    // 125
+  c.text_beat({clerk.face(spr_clerk_face_scared), mother.face(spr_mother_face_stern),
+               father.face(spr_father_face_neutral)});  // 125
   for (int b = 126; b <= 136; ++b) c.text_beat();
   c.staging_beat({{father.id, -1000, 200}, {clerk.id, -1000, 0}, {mother.id, -1000, 200}});  // 137
 
   // ---- the flight down the stairs, and the door slammed ----
   scr_tbox_nvl();
-  c.picture_beat(31);  // 138
-  if (c.block()) {     // 139
-    c.background(0);
+  c.picture_beat(spr_bg_family_room);  // 138
+  if (c.block()) {                     // 139
+    c.background(spr_bg_stairwell);
     c.say();
   }
-  c.scene_beat(31);        // 140
-  c.text_beat();           // 141
-  c.text_beat();           // 142
-  c.scene_beat(13);        // 143
-  c.text_beat();           // 144
-  c.text_beat();           // 145
-  c.scene_beat(31);        // 146
-  c.text_beat();           // 147
-  c.text_beat();           // 148
-  c.text_beat(footsteps);  // 149
+  c.scene_beat(spr_bg_family_room);  // 140
+  c.text_beat();                     // 141
+  c.text_beat();                     // 142
+  c.scene_beat(spr_bg_breakfast);    // 143
+  c.text_beat();                     // 144
+  c.text_beat();                     // 145
+  c.scene_beat(spr_bg_family_room);  // 146
+  c.text_beat();                     // 147
+  c.text_beat();                     // 148
+  c.text_beat(footsteps);            // 149
   for (int b = 150; b <= 153; ++b) c.text_beat();
-  c.picture_beat(56);  // 154
-  if (c.block()) {     // 155: the last line
+  c.picture_beat(spr_bg_dark_room);  // 154
+  if (c.block()) {                   // 155: the last line
     if (version.textbox_with_last_text) last_textbox();
     c.say();
   }

@@ -3,6 +3,7 @@
 // room (bottom layouts); the picture on the wall and the mother's faint (novel); the father
 // home in his porter's coat (bottom with the protagonist); the quinces (novel). The words
 // are in prose/chapter2.txt under the event numbers noted here.
+#include "asset_ids.hpp"
 #include "engine/orvik.hpp"
 #include "story/chapter_form.hpp"
 
@@ -10,10 +11,13 @@ namespace story {
 namespace {
 
 using namespace orvik;
+using namespace assets::sprites;
+namespace sounds = assets::sounds;
 
-constexpr int music_sound = 41;
-constexpr int mother_body = 91, lisbel_body = 110, father_body = 86, father_uniform = 48;
-constexpr int hat_sprite = 59;
+constexpr int music_sound = sounds::music;
+constexpr int mother_body = spr_mother_body_apron, lisbel_body = spr_lisbel_body,
+              father_body = spr_father_body, father_uniform = spr_father_body_uniform;
+constexpr int hat_sprite = spr_hat;
 
 // `n` narration lines in a row.
 void text_beats(Chapter& c, int n) {
@@ -35,8 +39,10 @@ struct Picture {
   bool under_line;
 };
 constexpr Picture first_stretch[] = {
-    {12, 65, false}, {17, 119, false}, {24, 52, false}, {29, 83, true},  {34, 123, true}, {37, 130, false},
-    {40, 52, false}, {42, 61, false},  {49, 65, false}, {52, 52, false}, {57, 19, false}, {60, 52, false},
+    {12, spr_bg_street_rain, false}, {17, spr_bg_rooftops, false},    {24, spr_bg_bedroom, false},
+    {29, spr_bg_night_window, true}, {34, spr_bg_bridge, true},       {37, spr_bg_square, false},
+    {40, spr_bg_bedroom, false},     {42, spr_bg_living_room, false}, {49, spr_bg_street_rain, false},
+    {52, spr_bg_bedroom, false},     {57, spr_bg_door, false},        {60, spr_bg_bedroom, false},
 };
 const Picture* first_stretch_picture(int event) {
   for (const Picture& p : first_stretch) {
@@ -49,12 +55,12 @@ const Picture* first_stretch_picture(int event) {
 
 void scr_book_2() {
   Chapter c("chapter2");
-  c.title_card(38, "");  // 0
-  if (c.block()) {       // 1: set-up
+  c.title_card(spr_card_chapter2, "");  // 0
+  if (c.block()) {                      // 1: set-up
     c.prompt();
     c.card_end(3);
-    c.background(52);
-    c.faces({{"Mother", mother_body, 63}});
+    c.background(spr_bg_bedroom);
+    c.faces({{"Mother", mother_body, spr_mother_face_worried}});
     c.vox_sets({{"", 0.5},
                 {"Davrin Harrov", 1},
                 {"Mother", 0.8},
@@ -89,73 +95,79 @@ void scr_book_2() {
   }
   text_beats(c, 3);  // 70-72
   if (c.block()) {   // 73
-    c.faces({{"Mother", mother_body, 43}, {"Lisbel Harrov", lisbel_body, 68}});
+    c.faces({{"Mother", mother_body, spr_mother_face_neutral},
+             {"Lisbel Harrov", lisbel_body, spr_lisbel_face_neutral}});
     c.moves({{"Mother", 0, 100}, {"Lisbel Harrov", 1050, 110}});
   }
-  text_beats(c, 6);                                                                // 74-79
-  c.text_beat({{"Mother", mother_body, 63}, {"Lisbel Harrov", lisbel_body, 95}});  // 80
-  text_beats(c, 3);                                                                // 81-83
-  c.text_beat({{"Mother", mother_body, 43}});                                      // 84
-  c.text_beat();                                                                   // 85
-  c.staging_beat({{"Davrin Harrov", -900, protagonist_y}});                        // 86
+  text_beats(c, 6);  // 74-79
+  c.text_beat({{"Mother", mother_body, spr_mother_face_worried},
+               {"Lisbel Harrov", lisbel_body, spr_lisbel_face_smile}});  // 80
+  text_beats(c, 3);                                                      // 81-83
+  c.text_beat({{"Mother", mother_body, spr_mother_face_neutral}});       // 84
+  c.text_beat();                                                         // 85
+  c.staging_beat({{"Davrin Harrov", -900, protagonist_y}});              // 86
 
   // 87-99: the chest goes out.
-  scr_tbox_adv();                                                                  // 87-89
-  text_beats(c, 6);                                                                // 90-95
-  c.text_beat({{"Mother", mother_body, 43}, {"Lisbel Harrov", lisbel_body, 68}});  // 96
-  text_beats(c, 3);                                                                // 97-99
+  scr_tbox_adv();    // 87-89
+  text_beats(c, 6);  // 90-95
+  c.text_beat({{"Mother", mother_body, spr_mother_face_neutral},
+               {"Lisbel Harrov", lisbel_body, spr_lisbel_face_neutral}});  // 96
+  text_beats(c, 3);                                                        // 97-99
 
   // 100-131: the picture on the wall; the two women stay on stage under the veil.
-  scr_tbox_nvl();        // 100-102
-  text_beats(c, 2);      // 103-104
-  picture_line(c, 5);    // 105
-  text_beats(c, 6);      // 106-111
-  picture_line(c, 105);  // 112
-  c.text_beat();         // 113
-  if (c.block()) {       // 114: they go out to the storeroom
-    c.background(60);
+  scr_tbox_nvl();                     // 100-102
+  text_beats(c, 2);                   // 103-104
+  picture_line(c, spr_bg_kitchen);    // 105
+  text_beats(c, 6);                   // 106-111
+  picture_line(c, spr_bg_storeroom);  // 112
+  c.text_beat();                      // 113
+  if (c.block()) {                    // 114: they go out to the storeroom
+    c.background(spr_bg_lighthouse);
     c.moves({{"Mother", -900, 100}, {"Lisbel Harrov", 2500, 110}});
   }
   text_beats(c, 8);  // 115-122
   if (c.block()) {   // 123: they come back
-    c.background(52);
+    c.background(spr_bg_bedroom);
     c.moves({{"Mother", -50, 100}, {"Lisbel Harrov", 1150, 110}});
   }
-  picture_line(c, 42, {{"Mother", mother_body, 69}, {"Lisbel Harrov", lisbel_body, 4}});  // 124
-  c.staging_beat({{"Mother", -700, 100}, {"Lisbel Harrov", 600, 110}});                   // 125
-  c.text_beat({{"Lisbel Harrov", lisbel_body, 3}});                                       // 126
-  text_beats(c, 2);                                                                       // 127-128
-  c.staging_beat({{"Mother", -700, 100}, {"Lisbel Harrov", 2000, 110}});                  // 129
-  c.scene_beat(61);                                                                       // 130
-  c.text_beat();                                                                          // 131
+  picture_line(c, spr_bg_rain_window,
+               {{"Mother", mother_body, spr_mother_face_stern},
+                {"Lisbel Harrov", lisbel_body, spr_lisbel_face_crying}});  // 124
+  c.staging_beat({{"Mother", -700, 100}, {"Lisbel Harrov", 600, 110}});    // 125
+  c.text_beat({{"Lisbel Harrov", lisbel_body, spr_lisbel_face_angry}});    // 126
+  text_beats(c, 2);                                                        // 127-128
+  c.staging_beat({{"Mother", -700, 100}, {"Lisbel Harrov", 2000, 110}});   // 129
+  c.scene_beat(spr_bg_living_room);                                        // 130
+  c.text_beat();                                                           // 131
 
   // 132-152: the father comes home.
-  scr_tbox_adv_wbug();                                                              // 132-134
-  c.staging_beat({{"Davrin Harrov", protagonist_x, protagonist_y}});                // 135
-  c.scene_beat(56);                                                                 // 136
-  c.text_beat({{"Lisbel Harrov", lisbel_body, 10}, {"Father", father_body, 101}});  // 137
-  c.text_beat();                                                                    // 138
-  c.scene_beat(61);                                                                 // 139
-  if (c.block()) {                                                                  // 140: the porter's cap
+  scr_tbox_adv_wbug();                                                // 132-134
+  c.staging_beat({{"Davrin Harrov", protagonist_x, protagonist_y}});  // 135
+  c.scene_beat(spr_bg_dark_room);                                     // 136
+  c.text_beat({{"Lisbel Harrov", lisbel_body, spr_lisbel_face_worried},
+               {"Father", father_body, spr_father_face_neutral}});  // 137
+  c.text_beat();                                                    // 138
+  c.scene_beat(spr_bg_living_room);                                 // 139
+  if (c.block()) {                                                  // 140: the porter's cap
     orvik_attach_create("Father", "hat", hat_sprite, 0, 0, -1, -4, 0);
-    c.faces({{"Father", father_uniform, 20}});
+    c.faces({{"Father", father_uniform, spr_father_face_stern}});
     c.say();
   }
-  c.staging_beat({{"Father", 250, 220}, {"Lisbel Harrov", 800, 110}});  // 141
-  text_beats(c, 3);                                                     // 142-144
-  c.text_beat({{"Lisbel Harrov", lisbel_body, 95}});                    // 145
-  c.text_beat({{"Lisbel Harrov", lisbel_body, 10}});                    // 146
-  c.text_beat({{"Father", father_uniform, 37}});                        // 147
-  text_beats(c, 4);                                                     // 148-151
-  c.staging_beat({{"Davrin Harrov", -900, protagonist_y}});             // 152
+  c.staging_beat({{"Father", 250, 220}, {"Lisbel Harrov", 800, 110}});     // 141
+  text_beats(c, 3);                                                        // 142-144
+  c.text_beat({{"Lisbel Harrov", lisbel_body, spr_lisbel_face_smile}});    // 145
+  c.text_beat({{"Lisbel Harrov", lisbel_body, spr_lisbel_face_worried}});  // 146
+  c.text_beat({{"Father", father_uniform, spr_father_face_smile}});        // 147
+  text_beats(c, 4);                                                        // 148-151
+  c.staging_beat({{"Davrin Harrov", -900, protagonist_y}});                // 152
 
   // 153-173: the quinces; the father and the sister stay under the veil until 167.
   scr_tbox_nvl();                                                         // 153-155
   text_beats(c, 11);                                                      // 156-166
   c.staging_beat({{"Father", -800, 220}, {"Lisbel Harrov", 2500, 110}});  // 167
-  c.scene_beat(47);                                                       // 168
+  c.scene_beat(spr_bg_doorway);                                           // 168
   text_beats(c, 3);                                                       // 169-171
-  c.scene_beat(98);                                                       // 172
+  c.scene_beat(spr_bg_bare_room);                                              // 172
   c.text_beat();                                                          // 173
 
   c.chapter_end("ACH_CHP_2", 3);  // 174

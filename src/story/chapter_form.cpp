@@ -1,5 +1,6 @@
 #include "story/chapter_form.hpp"
 
+#include "asset_ids.hpp"
 #include "engine/orvik.hpp"
 #include "game/settings.hpp"
 #include "game/story.hpp"
@@ -10,24 +11,30 @@ namespace story {
 namespace {
 
 using namespace orvik;
+using namespace assets::sounds;
 using platform::Value;
 
-// The typing sounds of every speaking role (vox sets of the same name as the speaker).
+// The typing sounds of every speaking role (vox sets of the same name as the speaker). The
+// parents keep their sets under the names chapter three gives them, and the Turkish roles type
+// with the sounds of their English twins.
+constexpr std::initializer_list<int> mother_vox{vox_58, vox_19, vox_84, vox_8, vox_44};
+constexpr std::initializer_list<int> father_vox{vox_31, vox_47, vox_70, vox_67, vox_1};
+constexpr std::initializer_list<int> clerk_vox{vox_57, vox_78, vox_56, vox_50, vox_4};
+
 const VoxSet vox_table[] = {
-    {"", {81, 36, 38}, 0.96, 1.03},
-    {"Davrin Harrov", {5, 15, 79, 2, 62}, 0.9, 1.1},
-    {"Mother", {58, 19, 84, 8, 44}, 0.9, 1.1},
-    {"Mrs. Harrov", {58, 19, 84, 8, 44}, 0.9, 1.1},
-    {"Father", {31, 47, 70, 67, 1}, 0.9, 1.1},
-    {"Mr. Harrov", {31, 47, 70, 67, 1}, 0.9, 1.1},
-    {"Chief Clerk", {57, 78, 56, 50, 4}, 0.9, 1.1},
-    {"Lisbel Harrov", {12, 18, 63, 89, 13}, 0.9, 1.1},
-    {"Tenants", {54, 68, 32, 14, 21}, 0.9, 1.1},
-    {"Charwoman", {59, 77, 52, 74, 49}, 0.9, 1.1},
-    // The Turkish roles type with the sounds of their English twins.
-    {"Anne", {58, 19, 84, 8, 44}, 0.9, 1.1},
-    {"Baba", {31, 47, 70, 67, 1}, 0.9, 1.1},
-    {"Yetkili Temsilci", {57, 78, 56, 50, 4}, 0.9, 1.1},
+    {"", {vox_81, vox_36, vox_38}, 0.96, 1.03},
+    {"Davrin Harrov", {vox_5, vox_15, vox_79, vox_2, vox_62}, 0.9, 1.1},
+    {"Mother", mother_vox, 0.9, 1.1},
+    {"Mrs. Harrov", mother_vox, 0.9, 1.1},
+    {"Father", father_vox, 0.9, 1.1},
+    {"Mr. Harrov", father_vox, 0.9, 1.1},
+    {"Chief Clerk", clerk_vox, 0.9, 1.1},
+    {"Lisbel Harrov", {vox_12, vox_18, vox_63, vox_89, vox_13}, 0.9, 1.1},
+    {"Tenants", {vox_54, vox_68, vox_32, vox_14, vox_21}, 0.9, 1.1},
+    {"Charwoman", {vox_59, vox_77, vox_52, vox_74, vox_49}, 0.9, 1.1},
+    {"Anne", mother_vox, 0.9, 1.1},
+    {"Baba", father_vox, 0.9, 1.1},
+    {"Yetkili Temsilci", clerk_vox, 0.9, 1.1},
 };
 
 int next_block_index() {

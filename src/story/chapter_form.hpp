@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "asset_ids.hpp"
 #include "platform/value.hpp"
 #include "story/layouts.hpp"
 #include "story/prose.hpp"
@@ -75,8 +76,9 @@ const VoxSet* vox_sounds(std::string_view speaker);
 inline constexpr double text_fade = 0.5;    // cross-fade of every text replace
 inline constexpr double picture_fade = 3;   // cross-fade of every background change
 inline constexpr double move_duration = 2;  // every staging move
-inline constexpr int card_successor = 17;   // what the title card turns into
-inline constexpr int prompt_wait_sprite = 115, prompt_auto_sprite = 32;
+inline constexpr int card_successor = assets::sprites::spr_card_clear;  // what the title card turns into
+inline constexpr int prompt_wait_sprite = assets::sprites::spr_prompt_wait,
+                     prompt_auto_sprite = assets::sprites::spr_prompt_auto;
 
 class Chapter {
  public:

@@ -1,5 +1,6 @@
 #include "story/layouts.hpp"
 
+#include "asset_ids.hpp"
 #include "engine/orvik.hpp"
 #include "game/story.hpp"
 #include "platform/runtime.hpp"
@@ -8,6 +9,7 @@ namespace story {
 namespace {
 
 using namespace orvik;
+using namespace assets::sprites;
 
 double length(ViewLength l, double view) {
   return l.px + l.share * view;
@@ -15,11 +17,11 @@ double length(ViewLength l, double view) {
 
 }  // namespace
 
-const Layout layout_nvl{true, {-1000, 0}, {0, 0},     "",        " ",       0.77, 97,
+const Layout layout_nvl{true, {-1000, 0}, {0, 0},     "",        " ",       0.77, spr_textbox_novel,
                         32,   0,          scale_fill, {0, 0.15}, {0, 0.08}, 1};
-const Layout layout_adv{false, {70, 0}, {0, 0.69},     " ",     "",        0.94, 96,
+const Layout layout_adv{false, {70, 0}, {0, 0.69},     " ",     "",        0.94, spr_textbox_bottom,
                         67,    0,       scale_stretch, {75, 0}, {0, 0.76}, 0};
-const Layout layout_adv_wbug{false, {370, 0}, {0, 0.69},     " ",      "",        0.755, 96,
+const Layout layout_adv_wbug{false, {370, 0}, {0, 0.69},     " ",      "",        0.755, spr_textbox_bottom,
                              67,    0,        scale_stretch, {390, 0}, {0, 0.76}, -1};
 
 void layout_switch(const Layout& l) {

@@ -29,7 +29,11 @@ class DemoClassic : public demo_test::DemoTest {
   DemoClassic() : DemoTest("obj_demo_classic") {}
   void SetUp() override {
     harness_ = demo_test::make_harness();
-    ASSERT_TRUE(harness_->start(demo::register_demo_classic_room()));
+    // A restart comes back here, as in the demonstration played on its own, whichever rooms
+    // earlier tests of the process registered before it.
+    int room = demo::register_demo_classic_room();
+    platform::room_set_first(room);
+    ASSERT_TRUE(harness_->start(room));
     h().run(1);
     ASSERT_NE(obj(), nullptr);
   }
@@ -124,6 +128,35 @@ TEST_F(DemoClassic, ChoosingYesSkipsTheSulkAndKeepsTheIdleFace) {
     SelfScope scope(obj());
     EXPECT_EQ(orvik_get_option(Value(0), 0), Value("yes"));
   }
+}
+
+// The answer's first line replaces the question at once: no picture of the old line is left
+// to fade under the new one while it types. Reached by reading on, the same line cross-fades
+// as every line does.
+TEST_F(DemoClassic, TheQuestionIsGoneWhenTheAnswerBegins) {
+  auto old_line_drawn = [&] {
+    int row = platform::grid_find_in_column(s().ds_text, col::name, "txt");
+    return row >= 0 && platform::grid_get(s().ds_text, col::fade_surf, row).number() >= 0;
+  };
+  for (const char* answer : {"yes", "no"}) {
+    SCOPED_TRACE(answer);
+    if (std::string(answer) == "no") {
+      platform::request_game_restart();
+      h().run(1);
+      ASSERT_NE(obj(), nullptr);
+    }
+    ASSERT_TRUE(advance_to(demo::classic_event_choice));
+    h().run(60);
+    choose(answer);
+    EXPECT_FALSE(old_line_drawn());
+    EXPECT_NE(platform::grid_get(s().ds_text, col::text::text_raw, 0)
+                  .text()
+                  .find(answer == std::string("yes") ? "paint" : "suppose"),
+              std::string::npos);
+  }
+  // The lukewarm path reads on into the meeting line, which fades in over the sulk.
+  ASSERT_TRUE(advance_to(demo::classic_event_result_yes));
+  EXPECT_TRUE(old_line_drawn());
 }
 
 TEST_F(DemoClassic, ChoosingNoPlaysTheSulkAndMeetsTheOtherPath) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -92,6 +93,27 @@ class DemoMascot : public demo_test::DemoTest {
   std::filesystem::path dir_;
   std::string saved_dir_;
 };
+
+// The tour opens on a dark screen and waits for the player: a line under the dots says how
+// to begin, and it goes with the opening's first continue.
+TEST_F(DemoMascot, TheDarkOpeningSaysHowToBegin) {
+  h().run(120);
+  ASSERT_EQ(event(), 0);
+  ASSERT_EQ(exists(demo::mascot_hint_id, orvik_type_text), 1);
+  int row = platform::grid_find_in_column(s().ds_text, col::name, demo::mascot_hint_id);
+  ASSERT_GE(row, 0);
+  std::string hint = platform::grid_get(s().ds_text, col::text::text_raw, row).text();
+  EXPECT_NE(hint.find("Click"), std::string::npos) << hint;
+  EXPECT_NE(hint.find("Space"), std::string::npos) << hint;
+  // A first press completes the slow dots, the next one begins.
+  for (int i = 0; i < 3 && event() == 0; ++i) {
+    tap(vk::space);
+    h().run(30);
+  }
+  ASSERT_GT(event(), 0);
+  h().run(30);
+  EXPECT_EQ(exists(demo::mascot_hint_id, orvik_type_text), 0);
+}
 
 TEST_F(DemoMascot, OpeningSetsTheStageAndEndsAtAMenuWithoutFinish) {
   EXPECT_EQ(ov_lineheight_text, 1.4);
@@ -299,6 +321,36 @@ TEST_F(DemoMascot, QuickLoadReturnsToTheQuickSavedEvent) {
   h().run(60);
   EXPECT_EQ(ov_log_visible, 1);
   EXPECT_EQ(ov_pause, 1);
+}
+
+// The quick-save button answers: "Saved" over it for two seconds, then nothing; a save that
+// cannot be written says so.
+TEST_F(DemoMascot, TheQuickSaveSaysWhetherItSaved) {
+  ASSERT_TRUE(advance_to(demo::mascot_event_first_menu));
+  choose("opt_start");
+  ASSERT_TRUE(advance_to(25));
+  h().run(5);
+  auto notice = [&] {
+    return obj()->has_var("quick_save_notice") ? obj()->var("quick_save_notice").number() : 0.0;
+  };
+  EXPECT_EQ(notice(), 0);
+  const double save_x = view_w / 2 - 1390 + 210 + 100, button_y = view_h - 180 + 40;
+  click(save_x, button_y);
+  ASSERT_TRUE(std::filesystem::exists(dir_ / demo::mascot_save_file));
+  EXPECT_GT(notice(), 0);
+  EXPECT_EQ(obj()->var("quick_save_text").text(), demo::mascot_saved_text);
+  h().run(demo::mascot_save_notice_frames);
+  EXPECT_EQ(notice(), 0);
+
+  // A save folder that is a file: nothing is written, and the button says so.
+  std::filesystem::path blocked = dir_ / "blocked";
+  std::ofstream(blocked) << "not a folder";
+  platform::set_save_dir(blocked.string());
+  platform::log_set_quiet(true);
+  click(save_x, button_y);
+  platform::log_set_quiet(false);
+  EXPECT_GT(notice(), 0);
+  EXPECT_EQ(obj()->var("quick_save_text").text(), demo::mascot_not_saved_text);
 }
 
 TEST_F(DemoMascot, TheRestartButtonRestartsTheGame) {

@@ -133,6 +133,41 @@ TEST_F(AssetGen, SpritesAreWrittenWithRowsTheGameDecodesFast) {
   stbi_image_free(raw);
 }
 
+// The pictures a player sees (story backgrounds, title cards, picture clips) show what they
+// depict and nothing of the list: the same row under another number and with another title
+// in its look draws the same pixels (a card keeps the chapter title it is made to show).
+TEST_F(AssetGen, PicturesShowNeitherTheirNumberNorTheirTitle) {
+  const char* const rows[] = {
+      "\tspr_bg_test\tbackground\t192\t108\t1\t96\t54\t0\tfps\t\tscene=bedroom;hue=40",
+      "\tspr_card_test\tcard\t192\t108\t1\t96\t54\t0\tfps\t\ttitle=Chapter One;numeral=I;hue=215",
+      "\tspr_clip_test\tclip\t160\t90\t3\t0\t0\t0\tfps\t\tmotif=rain;hue=215",
+  };
+  auto pictures = [&](int first_index, const char* extra_look) {
+    std::string list = kSpriteHeader;
+    int index = first_index;
+    for (const char* row : rows) {
+      std::string look = row;
+      if (look.find("\tbackground\t") != std::string::npos || look.find("\tclip\t") != std::string::npos)
+        look += extra_look;
+      list += std::to_string(index++) + look + "\t\n";
+    }
+    write(lists / "sprites.tsv", list);
+    ToolRun r = run();
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> png;
+    for (const char* name : {"spr_bg_test", "spr_card_test", "spr_clip_test"})
+      png.push_back(slurp(out / "sprites" / (std::string(name) + ".png")));
+    return png;
+  };
+  std::vector<std::string> first = pictures(5, "");
+  std::vector<std::string> second = pictures(128, ";title=Another place");
+  ASSERT_EQ(first.size(), second.size());
+  for (std::size_t k = 0; k < first.size(); ++k) {
+    EXPECT_FALSE(first[k].empty());
+    EXPECT_TRUE(first[k] == second[k]) << rows[k];
+  }
+}
+
 TEST_F(AssetGen, SecondRunRedoesOnlyWhatChanged) {
   ASSERT_EQ(run().status, 0);
   auto box_time = fs::last_write_time(out / "sprites" / "spr_box.png");

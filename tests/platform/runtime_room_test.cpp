@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/log.hpp"
+#include "platform/system.hpp"
 #include "runtime_support.hpp"
 
 namespace rt_test {
@@ -97,6 +98,27 @@ TEST_F(Rooms, LastRequestOfAFrameWinsAndBadRoomsAreIgnored) {
   EXPECT_FALSE(room_change_pending());
   EXPECT_EQ(h.count<Traveller>(), 1) << "the room started again with new instances";
   EXPECT_EQ(count_of("destroy"), 1u);
+}
+
+TEST_F(Rooms, AGameRestartStartsFromTheFirstRoomUntilTheRuntimeIsReset) {
+  // Room 0 unless another is named, whatever room the game began in.
+  EXPECT_EQ(room_first(), 0);
+  log_set_quiet(true);
+  room_set_first(room_count());  // ignored
+  log_set_quiet(false);
+  EXPECT_EQ(room_first(), 0);
+  room_set_first(room_b);
+  ASSERT_TRUE(h.start(room_a));
+  request_game_restart();
+  h.run(2);
+  EXPECT_EQ(room_current(), room_b);
+  EXPECT_EQ(h.count<Recorder>(), 2);
+  // A second restart keeps the choice; a reset of the runtime forgets it.
+  request_game_restart();
+  h.run(2);
+  EXPECT_EQ(room_current(), room_b);
+  h.reset();
+  EXPECT_EQ(room_first(), 0);
 }
 
 TEST_F(Rooms, AddedInstancesJoinTheStartContentUntilRestart) {

@@ -687,9 +687,6 @@ void paint_clip(cairo_t* cr, const SpriteSpec& s, int frame) {
   fill(cr, {0, 0, 0}, 0.5);
   cairo_rectangle(cr, 0, h - 14, w * (frame + 1) / n, 14);
   fill(cr, {1, 0.8, 0.3});
-  draw_text_outlined(cr, s.look.get("title", s.name), 24, 52, 40, {1, 1, 1}, Align::left, Face::sans_bold);
-  draw_text_outlined(cr, std::to_string(frame + 1) + " / " + std::to_string(n), w - 24, h - 30, 40, {1, 1, 1},
-                     Align::right, Face::sans_bold);
 }
 
 void paint_misc(cairo_t* cr, const SpriteSpec& s, int frame) {

@@ -297,7 +297,7 @@ void restart() {
   game.draw_events = true;
   take_end_request();
   take_restart_request();
-  enter_first_room(0);
+  enter_first_room(room_first());
 }
 
 }  // namespace
@@ -409,6 +409,7 @@ void runtime_reset() {
   detail::instances_destroy_all();
   audio::audio_reset();
   detail::rooms_reset();
+  detail::room_first_reset();
   detail::views_reset();
   input_reset();
   cursor_reset();

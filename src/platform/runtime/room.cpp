@@ -9,6 +9,7 @@ struct Rooms {
   std::vector<std::vector<RoomInstance>> added;  // per room, by room_add_instance
   int current = -1;
   int pending = -1;
+  int first = 0;
 };
 Rooms& rooms() {
   static Rooms r;
@@ -125,6 +126,18 @@ void room_add_instance(int room, int object, double x, double y, double depth) {
   rooms().added[room].push_back(RoomInstance{object, x, y, depth, nullptr});
 }
 
+void room_set_first(int room) {
+  if (!room_exists(room)) {
+    log_error("room_set_first: no room " + std::to_string(room));
+    return;
+  }
+  rooms().first = room;
+}
+int room_first() {
+  int first = rooms().first;
+  return room_exists(first) ? first : 0;
+}
+
 namespace detail {
 void room_enter(int room) {
   auto& r = rooms();
@@ -156,6 +169,10 @@ bool room_perform_pending() {
 }
 int room_pending() {
   return rooms().pending;
+}
+
+void room_first_reset() {
+  rooms().first = 0;
 }
 
 void rooms_reset() {

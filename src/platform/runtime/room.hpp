@@ -58,6 +58,10 @@ void room_goto(int room);
 void room_goto_next();
 void room_goto_previous();
 void room_restart();
+// The room a game restart starts from: room 0 unless another is named (the harness forgets
+// the choice when it resets the runtime). An unknown room is logged and ignored.
+void room_set_first(int room);
+int room_first();
 int room_next(int room);      // -1 after the last room
 int room_previous(int room);  // -1 before the first
 bool room_change_pending();
@@ -75,6 +79,7 @@ bool room_perform_pending();
 void room_enter(int room);
 int room_pending();
 void rooms_reset();  // no current room, no pending change, added instances forgotten
+void room_first_reset();  // room 0 is the first room again
 }  // namespace detail
 
 }  // namespace platform
