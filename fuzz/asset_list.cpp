@@ -26,8 +26,9 @@ namespace {
   const std::string path = fuzz::world().save_dir + "/" + list;
   fuzz::empty_save_dir();
   // Now and then a folder where the list should be.
+  std::error_code ec;
   if (which & 0x80)
-    std::filesystem::create_directories(path);
+    std::filesystem::create_directories(path, ec);
   else
     fuzz::put_file(list, text);
   auto rows = platform::read_asset_list(path);
@@ -67,8 +68,9 @@ namespace {
     const std::string& name = row.get("name");
     if (name.empty() || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos || made == 8) continue;
     const std::string file = "sprites/" + name + ".png";
+    std::error_code ec;  // a name listed twice may find its folder or file already there
     if ((flags >> (made % 8)) & 1)
-      std::filesystem::create_directories(dir / file);
+      std::filesystem::create_directories(dir / file, ec);
     else
       fuzz::put_file(file, image);
     ++made;

@@ -74,7 +74,7 @@ TEST_F(Ini, ReadingTakesASmallMultipleOfTheFileWhateverItsLines) {
       IniFile ini = IniFile::parse(text);
       const std::size_t held = heap_in_use() - before;
       EXPECT_LT(held, 10 * text.size()) << held << " bytes for a text of " << text.size();
-      EXPECT_EQ(ini.text(), text);
+      EXPECT_TRUE(ini.text() == text) << "written back otherwise";  // no diff of a megabyte
     }
   }
 }
