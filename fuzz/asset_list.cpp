@@ -7,7 +7,10 @@
 // makes the game allocate and what the image readers make of any bytes are both reached.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "platform/asset_list.hpp"
 #include "platform/audio/audio.hpp"
@@ -56,10 +59,24 @@ namespace {
   std::string_view list = rest.substr(0, std::min(list_size, rest.size()));
   std::string_view image = rest.substr(list.size());
 
-  fuzz::empty_save_dir();
-  const std::filesystem::path dir = fuzz::world().save_dir;
-  std::filesystem::create_directories(dir / "sprites");
-  fuzz::put_file("sprites.tsv", list);
+  // On the disk, not in memory: what a folder reads as (its size, its seek) is the disk's.
+  // Removed when the run ends.
+  static const struct Folder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("orvik-fuzz-images-" + std::to_string(::getpid()));
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } folder;
+  const std::filesystem::path& dir = folder.path;
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  std::filesystem::create_directories(dir / "sprites", ec);
+  auto put = [&](const std::string& name, std::string_view bytes) {
+    std::ofstream(dir / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  };
+  put("sprites.tsv", list);
   const std::string path = (dir / "sprites.tsv").string();
   auto rows = platform::read_asset_list(path);
   if (!rows) return;
@@ -68,11 +85,11 @@ namespace {
     const std::string& name = row.get("name");
     if (name.empty() || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos || made == 8) continue;
     const std::string file = "sprites/" + name + ".png";
-    std::error_code ec;  // a name listed twice may find its folder or file already there
+    // A name listed twice may find its folder or file already there.
     if ((flags >> (made % 8)) & 1)
       std::filesystem::create_directories(dir / file, ec);
     else
-      fuzz::put_file(file, image);
+      put(file, image);
     ++made;
   }
   gfx::sprites_load_list(path);
