@@ -60,16 +60,9 @@ namespace {
   std::string_view image = rest.substr(list.size());
 
   // On the disk, not in memory: what a folder reads as (its size, its seek) is the disk's.
-  // Removed when the run ends.
-  static const struct Folder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("orvik-fuzz-images-" + std::to_string(::getpid()));
-    ~Folder() {
-      std::error_code ec;
-      std::filesystem::remove_all(path, ec);
-    }
-  } folder;
-  const std::filesystem::path& dir = folder.path;
+  // Made for each input and removed after it.
+  static const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("orvik-fuzz-images-" + std::to_string(::getpid()));
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   std::filesystem::create_directories(dir / "sprites", ec);
@@ -79,7 +72,10 @@ namespace {
   put("sprites.tsv", list);
   const std::string path = (dir / "sprites.tsv").string();
   auto rows = platform::read_asset_list(path);
-  if (!rows) return;
+  if (!rows) {
+    std::filesystem::remove_all(dir, ec);
+    return;
+  }
   int made = 0;
   for (const platform::AssetRow& row : *rows) {
     const std::string& name = row.get("name");
@@ -105,6 +101,7 @@ namespace {
     ++drawn;
   }
   gfx::sprites_clear();
+  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace
