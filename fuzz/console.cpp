@@ -1,6 +1,7 @@
 // Console lines and typed keys: the first byte splits the input into a line run at once and
 // a stream of key taps (typed characters and the editing keys), one frame each, with the
-// console open in debug mode. Commands that end the game or leave the room are unset.
+// console open in debug mode. Commands that end the game or leave the room are unset. A line
+// typed into runs on to the typed keys, so that typing at the length limit is reached too.
 #include <string>
 
 #include "engine/console/console.hpp"
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t split = in.byte();
   std::string_view rest = in.rest();
   std::string line(rest.substr(0, std::min(split, rest.size())));
+  // A split of 255 repeats the line past the length a line may have, as a paste would.
+  while (split == 255 && !line.empty() && line.size() <= 2 * orvik::cmd_line_max) line += line;
   std::string_view keys = rest.substr(std::min(split, rest.size()));
 
   fuzz::empty_save_dir();
@@ -44,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orvik::sys_toggle_cmd();
     orvik::cmd_input = line;
     orvik::sys_cmd_enter();
+    // The line again, cut to what a line may hold, to type on at its end.
+    if (split == 255) orvik::cmd_input = line.substr(0, orvik::cmd_line_max);
+    orvik::cmd_input_index = static_cast<double>(orvik::cmd_input.size()) + 1;
   }
   unset_leaving_commands();
   for (std::size_t k = 0; k < keys.size() && k < 48; ++k) {

@@ -1,5 +1,6 @@
 // INI files and the settings file: any text parsed, read, changed and written; a rewrite
-// keeps every key it did not change, and the settings file loads and saves from any text.
+// keeps every key it did not change, and the settings file loads and saves from any text
+// with a language the story knows.
 #include <cstdlib>
 #include <string>
 
@@ -29,7 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::put_file(game::settings_file, text);
   game::settings_defaults();
   game::scr_ini_load();
+  // Whatever the file says, the story has a language that registers its chapters.
+  auto known = [] { return game::LangSelected == game::lang_english || game::LangSelected == game::lang_turkish; };
+  if (!known()) std::abort();
   game::scr_ini_save();
   game::scr_ini_load();
+  if (!known()) std::abort();
   return 0;
 }

@@ -35,6 +35,7 @@ const int obj_fuzz = platform::register_object<FuzzObject>("obj_fuzz");
 
 // Never destroyed: at exit the runtime's own tables may go first, and the process ends anyway.
 platform::Harness* harness_ = nullptr;
+bool offscreen = false;
 
 }  // namespace
 
@@ -44,7 +45,17 @@ World& world() {
     platform::log_set_quiet(true);
     platform::HarnessOptions options;
     options.asset_root = ORVIK_FUZZ_ASSETS;
+    if (offscreen) {
+      options.device = platform::gfx::DeviceKind::Offscreen;
+      options.window_width = 320;
+      options.window_height = 180;
+    }
     harness_ = new platform::Harness(options);
+    if (!harness_->device_ok()) {
+      delete harness_;
+      options.device = platform::gfx::DeviceKind::None;
+      harness_ = new platform::Harness(options);
+    }
     platform::RoomDef room;
     room.name = "rm_fuzz";
     int index = platform::register_room(room);
@@ -62,6 +73,10 @@ World& world() {
     return made;
   }();
   return w;
+}
+
+void use_offscreen_device() {
+  offscreen = true;
 }
 
 platform::Harness& harness() {

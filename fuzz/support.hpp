@@ -1,6 +1,6 @@
 #pragma once
-// The world every fuzz target runs in: a headless game on the `none` devices with the built
-// assets, a save folder of its own (emptied between inputs by the targets that write), and
+// The world every fuzz target runs in: a headless game on the `none` devices (or drawing
+// offscreen) with the built assets, a save folder of its own (emptied between inputs by the targets that write), and
 // one script object that the engine's calls act as. Log output is silenced.
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +19,9 @@ struct World {
 
 // Made on the first call.
 World& world();
+// Before the first call: the world draws offscreen (a GL context), so that the image readers
+// are reached; the none device otherwise. Without a context it stays on the none device.
+void use_offscreen_device();
 platform::Harness& harness();
 // The script object, cleared and initialised again: its tables empty.
 platform::Instance& fresh_object();

@@ -16,19 +16,31 @@ namespace gfx = platform::gfx;
 
 }  // namespace
 
-const char* save_notice_text() {
-  return LangSelected == lang_turkish ? "Oyun kaydedilemedi." : "The game could not be saved.";
+namespace {
+
+void show(SaveNotice kind) {
+  auto* shown = platform::instance_first<ObjSaveNotice>();
+  if (!shown) shown = platform::instance_create<ObjSaveNotice>(0, 0, -100000);  // over the rooms' own GUI
+  shown->frames_left = save_notice_frames;
+  shown->kind = kind;
+}
+
+}  // namespace
+
+const char* save_notice_text(SaveNotice kind) {
+  const bool turkish = LangSelected == lang_turkish;
+  if (kind == SaveNotice::not_read)
+    return turkish ? "Kayıt okunamadı; bir kenara ayrıldı." : "The save could not be read; it was kept aside.";
+  return turkish ? "Oyun kaydedilemedi." : "The game could not be saved.";
 }
 
 bool report_save(bool saved) {
-  if (saved) return true;
-  auto* shown = platform::instance_first<ObjSaveNotice>();
-  if (shown) {
-    shown->frames_left = save_notice_frames;
-  } else {
-    platform::instance_create<ObjSaveNotice>(0, 0, -100000);  // drawn over the rooms' own GUI
-  }
-  return false;
+  if (!saved) show(SaveNotice::not_saved);
+  return saved;
+}
+
+void report_unreadable_save() {
+  show(SaveNotice::not_read);
 }
 
 void ObjSaveNotice::create() {
@@ -46,7 +58,7 @@ void ObjSaveNotice::draw_gui() {
   gfx::draw_set_font(gfx::font_find("fnt_mainmenu"));
   gfx::draw_set_halign(gfx::HAlign::Center);
   gfx::draw_set_valign(gfx::VAlign::Top);
-  const char* text = save_notice_text();
+  const char* text = save_notice_text(kind);
   double tw = gfx::string_width(text), th = gfx::string_height(text);
   gfx::draw_set_colour(0x000000);
   gfx::draw_set_alpha(alpha * 0.6);

@@ -32,6 +32,7 @@
 #include "game/save_notice.hpp"
 #include "game/settings.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/files.hpp"
 #include "platform/gfx/draw.hpp"
 #include "platform/gfx/fonts.hpp"
 #include "platform/gfx/sprites.hpp"
@@ -304,6 +305,12 @@ void ObjMeta::alarm_event(int index) {
             ov_save_chapter == std::floor(ov_save_chapter))
           debugChapter = ov_save_chapter;
         return;
+      }
+      // A save that is there but was refused (the load logged why) is kept under a name of
+      // its own before the next save replaces it, and the player is told.
+      if (platform::file_exists("save")) {
+        platform::file_set_aside("save");
+        report_unreadable_save();
       }
       alarm[1] = 60;
       pause_check(2, 30);

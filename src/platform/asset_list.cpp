@@ -3,9 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
+#include "platform/files.hpp"
 #include "platform/log.hpp"
 #include "platform/value.hpp"
 
@@ -62,11 +62,13 @@ std::optional<int> AssetRow::integer(const std::string& column, int fallback, in
 }
 
 std::optional<std::vector<AssetRow>> read_asset_list(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    log_error("asset list: cannot read " + path);
+  std::string why;
+  auto text = read_file_checked(path, max_list_file_bytes, why);
+  if (!text) {
+    log_error("asset list " + path + " cannot be read: " + why);
     return std::nullopt;
   }
+  std::istringstream in(std::move(*text));
   std::vector<AssetRow> rows;
   std::vector<std::string> header;
   std::string line;

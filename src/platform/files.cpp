@@ -7,14 +7,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #if defined(_WIN32)
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 #include "platform/log.hpp"
@@ -199,6 +200,26 @@ bool file_delete(std::string_view name) {
   return true;
 }
 
+std::optional<std::string> file_set_aside(std::string_view name) {
+  auto path = resolve_save_path(name);
+  if (!path || !path_is_file(*path)) return std::nullopt;
+  for (int n = 1; n <= 100; ++n) {
+    std::string aside = std::string(name) + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
+    std::string to = save_dir() + "/" + aside;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(to, ec))) continue;
+    fs::rename(*path, to, ec);
+    if (ec) {
+      log_error("cannot keep " + *path + " aside as " + to + ": " + ec.message());
+      return std::nullopt;
+    }
+    sync_folder(save_dir());
+    return aside;
+  }
+  log_error("cannot keep " + *path + " aside: every name for it is taken");
+  return std::nullopt;
+}
+
 std::optional<std::string> read_text_file(std::string_view name) {
   auto path = resolve_save_path(name);
   if (!path) return std::nullopt;
@@ -216,14 +237,100 @@ bool path_is_file(const std::string& path) {
   return fs::is_regular_file(path, ec);
 }
 
+std::optional<std::string> read_file_checked(const std::string& path, std::uint64_t max_bytes, std::string& why) {
+  auto too_large = [&](std::uint64_t size) {
+    why = "it is " + std::to_string(size) + " bytes long, more than the " + std::to_string(max_bytes) +
+          " such a file may have";
+    return std::nullopt;
+  };
+#if defined(_WIN32)
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    why = fs::exists(path, ec) ? "it is not a regular file" : "there is no such file";
+    return std::nullopt;
+  }
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::uint64_t size = fs::file_size(path, ec);
+#else
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    why = errno == ENOENT ? "there is no such file" : std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = S_ISDIR(st.st_mode) ? "it is a folder, not a file" : "it is not a regular file";
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    why = std::strerror(errno);
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+#endif
+  if (size > max_bytes) {
+    std::fclose(f);
+    return too_large(size);
+  }
+  // Read to its end, whatever the size said: a file that grows meanwhile is still bounded.
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(size));
+  std::size_t got = size > 0 ? std::fread(bytes.data(), 1, bytes.size(), f) : 0;
+  bytes.resize(got);
+  char more[4096];
+  while (!std::ferror(f) && !std::feof(f)) {
+    std::size_t n = std::fread(more, 1, sizeof more, f);
+    if (bytes.size() + n > max_bytes) {
+      std::fclose(f);
+      return too_large(bytes.size() + n);
+    }
+    bytes.append(more, n);
+  }
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) {
+    why = "it cannot be read";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::optional<std::uint64_t> checked_file_size(const std::string& path, std::uint64_t max_bytes, std::string& why) {
+  std::error_code ec;
+  fs::file_status st = fs::status(path, ec);
+  if (!fs::exists(st)) {
+    why = "there is no such file";
+    return std::nullopt;
+  }
+  if (!fs::is_regular_file(st)) {
+    why = fs::is_directory(st) ? "it is a folder, not a file" : "it is not a regular file";
+    return std::nullopt;
+  }
+  std::uint64_t size = fs::file_size(path, ec);
+  if (ec) {
+    why = ec.message();
+    return std::nullopt;
+  }
+  if (size > max_bytes) {
+    why = "it is " + std::to_string(size) + " bytes long, more than the " + std::to_string(max_bytes) +
+          " such a file may have";
+    return std::nullopt;
+  }
+  return size;
+}
+
 std::optional<std::string> read_file_at(const std::string& path) {
-  if (!path_is_file(path)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(out).str();
+  std::string why;
+  auto bytes = read_file_checked(path, max_save_file_bytes, why);
+  if (!bytes) log_error("file " + path + " not read: " + why);
+  return bytes;
 }
 
 std::string temp_path_for(const std::string& path) {
@@ -231,6 +338,15 @@ std::string temp_path_for(const std::string& path) {
 }
 
 bool write_file_atomic_at(const std::string& path, std::string_view data) {
+#if !defined(_WIN32)
+  // Past a file-size limit the system would end the game with a signal in the middle of a
+  // save; ignored, the write fails with EFBIG and goes the way of every failed write.
+  static const bool size_signal_ignored = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)size_signal_ignored;
+#endif
   const std::string temp = temp_path_for(path);
   auto fail = [&](const std::string& why, bool remove_temp) {
     if (remove_temp) std::remove(temp.c_str());

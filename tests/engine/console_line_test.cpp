@@ -59,6 +59,9 @@ TEST(ConsoleParse, SplitsNameAndArguments) {
       {"probe)a(", "probe)a", {}},
       {"", "", {}},
       {"probe(,)", "probe", {"", ""}},
+      {"probe(^,^,, ,)", "probe", {",,", "", ""}},
+      {"probe(a, , b)", "probe", {"a", "", "b"}},
+      {"probe(a^,, ^, b)", "probe", {"a,", ", b"}},
   };
   for (const Case& c : cases) {
     CommandLine got = sys_cmd_parse(c.line);
@@ -95,6 +98,33 @@ TEST_F(ConsoleLine, RepliesOfTheDispatch) {
       {"orvik_version(whatever)", "Orvik version 1.0.8, build 020620"},
   };
   for (const Case& c : cases) EXPECT_EQ(run_line(c.line), c.reply) << c.line;
+}
+
+// No command needs a line of a million characters, and one took seconds to run and to draw:
+// typing stops at the limit and says so, and a longer line set another way is neither run
+// nor kept in the history.
+TEST_F(ConsoleLine, ALineStopsAtItsLimitAndSaysSo) {
+  cmd_input = std::string(cmd_line_max - 1, 'x');
+  cmd_input_index = static_cast<double>(cmd_line_max);
+  type("y");
+  EXPECT_EQ(cmd_input.size(), cmd_line_max);
+  EXPECT_TRUE(cmd_input_result.empty());
+  type("z");
+  EXPECT_EQ(cmd_input.size(), cmd_line_max) << "typed past the limit";
+  EXPECT_EQ(cmd_input.back(), 'y');
+  EXPECT_NE(cmd_input_result.find("at most 1000 characters"), std::string::npos) << cmd_input_result;
+  tap(vk::letter_a, "\xc3\xa7");  // a character of two bytes is refused as well
+  EXPECT_EQ(cmd_input.size(), cmd_line_max);
+
+  const int kept = history_size();
+  EXPECT_NE(run_line("probe(" + std::string(1000000, 'a') + ")").find("at most"), std::string::npos);
+  EXPECT_FALSE(seen.called);
+  EXPECT_TRUE(cmd_input.empty());
+  EXPECT_EQ(history_size(), kept);
+  // At the limit a line still runs.
+  run_line("probe(" + std::string(cmd_line_max - 7, 'a') + ")");
+  ASSERT_TRUE(seen.called);
+  EXPECT_EQ(seen.args.at(0).size(), cmd_line_max - 7);
 }
 
 TEST_F(ConsoleLine, MoreThanThirtyTwoArgumentsArriveAsNone) {

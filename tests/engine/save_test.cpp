@@ -10,6 +10,7 @@
 #include "engine/core/save_file.hpp"
 #include "platform/files.hpp"
 #include "platform/ini.hpp"
+#include "platform/log.hpp"
 #include "platform/temp_save_dir.hpp"
 
 namespace {
@@ -133,12 +134,26 @@ TEST_F(SaveTest, TheFormsReplaceEachOther) {
   EXPECT_FALSE(platform::IniFile::parse(file_text("save")).key_exists("engine", "data"));
 }
 
-TEST_F(SaveTest, OtherSectionsOfTheFileSurvive) {
-  write_file("save", "[SET]\nlanguage=1\n\n[engine]\nold=1\n");
-  ASSERT_EQ(save("save", 1), 1);
-  platform::IniFile ini = platform::IniFile::parse(file_text("save"));
-  EXPECT_EQ(ini.read_string("SET", "language", ""), "1");
-  EXPECT_FALSE(ini.key_exists("engine", "old"));
+// A save writes what it owns and drops what no part of the game wrote: a file that grew with
+// junk shrinks to a save again, in both forms.
+TEST_F(SaveTest, ASaveWritesOnlyItsOwnSection) {
+  for (double encrypt : {1.0, 0.0}) {
+    SCOPED_TRACE(encrypt);
+    const std::string junk(1 << 20, 'j');
+    write_file("save", "[SET]\nlanguage=1\n\n[engine]\nold=1\n[junk]\n" + junk + "\n");
+    ASSERT_EQ(save("save", encrypt), 1);
+    const std::string text = file_text("save");
+    EXPECT_LT(text.size(), 4096u);
+    platform::IniFile ini = platform::IniFile::parse(text);
+    EXPECT_FALSE(ini.section_exists("SET"));
+    EXPECT_FALSE(ini.section_exists("junk"));
+    EXPECT_FALSE(ini.key_exists("engine", "old"));
+    EXPECT_EQ(ini.key_exists("engine", "data"), encrypt != 0);
+    ASSERT_EQ(load("save"), 1);
+    h.run(1);
+    a = make_a();
+    h.run(3);
+  }
 }
 
 TEST_F(SaveTest, LanguageRule) {
@@ -175,7 +190,7 @@ TEST_F(SaveTest, MapsSavedAsZeroKeepTheCurrentOnes) {
 }
 
 TEST_F(SaveTest, APlainFileWithMissingKeysLoadsTheDefaults) {
-  write_file("save", "[engine]\nevent=3\nlineheight_text=2\n");
+  write_file("save", "[engine]\nroom=" + std::to_string(platform::room_current()) + "\nevent=3\nlineheight_text=2\n");
   ov_halign_text = 2;
   ov_lang_text = Value("en-US");
   ASSERT_EQ(load("save"), 1);
@@ -218,6 +233,15 @@ TEST_F(SaveTest, FilesThatHoldNoValidSaveAreRefusedWithNothingChanged) {
     platform::map_destroy(m);
     return text;
   };
+  auto map_without = [](const char* key) {
+    platform::Handle m = platform::map_create();
+    platform::map_replace(m, Value("room"), Value(platform::room_current()));
+    platform::map_replace(m, Value("event"), Value(1));
+    platform::map_delete(m, Value(key));
+    std::string text = "[engine]\ndata=" + platform::map_write(m) + "\n";
+    platform::map_destroy(m);
+    return text;
+  };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
       {"room far beyond the int range", "[engine]\nroom=1e300\nevent=1\n"},
@@ -249,6 +273,12 @@ TEST_F(SaveTest, FilesThatHoldNoValidSaveAreRefusedWithNothingChanged) {
        map_with("lineheight_label", std::numeric_limits<double>::infinity())},
       {"map form with a NaN alignment", map_with("halign_text", nan)},
       {"map form with a NaN auto type", map_with("auto_type", nan)},
+      // Without the room or the event every save holds: a file cut after its first lines.
+      {"plain form cut after its header", "[engine]\n"},
+      {"plain form without its room", "[engine]\nevent=3\nlineheight_text=2\n"},
+      {"plain form without its event", "[engine]\nroom=" + std::to_string(platform::room_current()) + "\n"},
+      {"map form without its event", map_without("event")},
+      {"map form without its room", map_without("room")},
       // No "engine" section: no save at all.
       {"empty file", ""},
       {"file cut inside its header", "[eng"},
@@ -258,7 +288,12 @@ TEST_F(SaveTest, FilesThatHoldNoValidSaveAreRefusedWithNothingChanged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     write_file("save", c.text);
+    platform::log_reset();
+    platform::log_set_quiet(true);
     EXPECT_EQ(load("save"), 0);
+    platform::log_set_quiet(false);
+    EXPECT_NE(platform::log_last_error().find("save file \"save\" refused: "), std::string::npos)
+        << "refused without a word: " << platform::log_last_error();
     EXPECT_TRUE(a->alive());
     EXPECT_EQ(ov_halign_text, 1);
     EXPECT_EQ(ov_lang_text, Value("en-US"));
@@ -266,7 +301,9 @@ TEST_F(SaveTest, FilesThatHoldNoValidSaveAreRefusedWithNothingChanged) {
     EXPECT_EQ(ov_room_object, -1);
     EXPECT_FALSE(platform::room_change_pending());
     SelfScope scope(a);
+    platform::log_set_quiet(true);
     EXPECT_TRUE(orvik_file_load_map(Value("save")).is_undefined());
+    platform::log_set_quiet(false);
   }
 }
 

@@ -73,16 +73,18 @@ TEST_F(Menu, CreateReadsTheSettingsAndClearsTheEntryFlags) {
   EXPECT_EQ(menu().menu[3], "Çıkış Yap");
 }
 
-TEST_F(Menu, LabelsFollowTheLanguageAndStayForAnUnknownOne) {
+TEST_F(Menu, LabelsFollowTheLanguageAndAnUnknownOneReadsAsEnglish) {
   struct Case {
     const char* lang;
     const char* start;
   };
-  const Case cases[] = {{"Language: English", "Start"}, {"Dil: Türkçe", "Yeni Oyun"}, {"Other", "Yeni Oyun"}};
+  const Case cases[] = {{"Language: English", "Start"}, {"Dil: Türkçe", "Yeni Oyun"}, {"Other", "Start"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lang);
     write_file("options.ini", std::string("[SET]\nlanguage=") + c.lang + "\n");
+    platform::log_set_quiet(true);
     ASSERT_TRUE(start(game::room_menu));
+    platform::log_set_quiet(false);
     run(1);
     EXPECT_EQ(menu().menu[0], c.start);
     h().reset();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.hpp"
+#include "platform/log.hpp"
 #include "shell_support.hpp"
 
 namespace {
@@ -84,21 +85,73 @@ TEST_F(SettingsFile, AFailedSaveLeavesTheFileAsItWas) {
 }
 
 TEST_F(SettingsFile, AValueReadWithACarriageReturnSavesBackUnchanged) {
-  const std::string old = "[SET]\r\nlanguage=Klingon\r\r\nlastchapter=1\r\n";
+  const std::string old = "[SET]\r\ngamecomplete=yes\r\r\nlastchapter=1\r\n";
   write_file("options.ini", old);
   game::scr_ini_load();
-  EXPECT_EQ(game::LangSelected, "Klingon\r");
+  EXPECT_EQ(game::gameComplete, "yes\r");
   game::debugChapter = 2;
   ASSERT_TRUE(game::scr_ini_save());
   game::scr_ini_load();
-  EXPECT_EQ(game::LangSelected, "Klingon\r");
+  EXPECT_EQ(game::gameComplete, "yes\r");
   EXPECT_EQ(game::debugChapter, 2);
 }
 
-TEST_F(SettingsFile, AnUnknownLanguageIsKeptAsItStands) {
-  write_file("options.ini", "[SET]\nlanguage=Klingon\n");
+// Only the two languages register the story's chapters and label the menu: any other value
+// would leave a new game standing at event 2 for ever. It reads as English, is said, and the
+// next save writes it corrected.
+TEST_F(SettingsFile, AnUnknownLanguageReadsAsEnglishIsSaidAndIsWrittenBackCorrected) {
+  const char* const unknown[] = {"English", "Language: english", "", "Language: Englis\xC8", "Klingon\r",
+                                 "  Dil: Türkçe  x"};
+  for (const char* value : unknown) {
+    SCOPED_TRACE(value);
+    write_file("options.ini", std::string("[SET]\nlanguage=") + value + "\nlastchapter=2\n");
+    game::LangSelected = game::lang_turkish;
+    platform::log_reset();
+    platform::log_set_quiet(true);
+    game::scr_ini_load();
+    platform::log_set_quiet(false);
+    EXPECT_EQ(game::LangSelected, game::lang_english);
+    EXPECT_EQ(game::debugChapter, 2);
+    EXPECT_EQ(platform::log_error_count(), 1);
+    EXPECT_NE(platform::log_last_error().find("language"), std::string::npos) << platform::log_last_error();
+    ASSERT_TRUE(game::scr_ini_save());
+    EXPECT_NE(read_file("options.ini").find("Language: English"), std::string::npos)
+        << read_file("options.ini");
+    platform::log_reset();
+    game::scr_ini_load();
+    EXPECT_EQ(platform::log_error_count(), 0) << "written corrected: " << platform::log_last_error();
+  }
+  // The two known values stand as they are, without a word.
+  for (const char* value : {game::lang_english, game::lang_turkish}) {
+    write_file("options.ini", std::string("[SET]\nlanguage=") + value + "\n");
+    platform::log_reset();
+    game::scr_ini_load();
+    EXPECT_EQ(game::LangSelected, value);
+    EXPECT_EQ(platform::log_error_count(), 0);
+  }
+}
+
+// A settings file larger than any the game writes is read as the defaults and said; it is
+// left as it is until a setting changes, and then written new.
+TEST_F(SettingsFile, AFileTooLargeToBeSettingsReadsAsDefaultsAndStaysUntilASettingChanges) {
+  const std::string junk = "[SET]\nlastchapter=3\n" + std::string(std::size_t{5} << 20, 'x');  // 5 MiB
+  write_file("options.ini", junk);
+  game::debugChapter = 2;
+  platform::log_reset();
+  platform::log_set_quiet(true);
   game::scr_ini_load();
-  EXPECT_EQ(game::LangSelected, "Klingon");
+  platform::log_set_quiet(false);
+  EXPECT_EQ(game::debugChapter, 1);
+  EXPECT_EQ(game::LangSelected, game::lang_english);
+  EXPECT_GE(platform::log_error_count(), 1);
+  EXPECT_NE(platform::log_last_error().find("options.ini"), std::string::npos) << platform::log_last_error();
+  EXPECT_TRUE(game::scr_ini_save()) << "nothing to write is no failure";
+  EXPECT_EQ(read_file("options.ini").size(), junk.size()) << "not overwritten while nothing changed";
+  game::debugChapter = 2;
+  ASSERT_TRUE(game::scr_ini_save());
+  EXPECT_LT(read_file("options.ini").size(), 200u);
+  game::scr_ini_load();
+  EXPECT_EQ(game::debugChapter, 2);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/motion/deformation.hpp"
 #include "engine/text/text_actions.hpp"
 #include "game/save_notice.hpp"
+#include "platform/log.hpp"
 #include "platform/containers.hpp"
 #include "platform/gfx/fonts.hpp"
 #include "platform/gfx/sprites.hpp"
@@ -503,6 +504,38 @@ TEST_F(Story, ContinueLoadsTheSaveAndReturnsToTheSavedEvent) {
   EXPECT_NE(meta()->id(), first);
   EXPECT_EQ(game::LoadGameNow, 0);
   EXPECT_TRUE(run_to_event(3, 60));
+}
+
+// A save that is there but cannot be read (one changed hex digit, a cut, a file in its place
+// that is no save): Continue tells the player, keeps the file aside under its own name before
+// any new save replaces it, and logs why; the story goes on as with no save.
+TEST_F(Story, ContinueWithAnUnreadableSaveSaysSoAndKeepsTheFileAside) {
+  ASSERT_TRUE(start(game::room_story));
+  ASSERT_TRUE(continue_to_event(3));
+  tap_key(vk::escape);
+  tap_key(vk::escape);
+  std::string save = read_file("save");
+  const std::size_t digit = save.find_first_of("0123456789abcdef", save.find("data=") + 5);
+  ASSERT_NE(digit, std::string::npos);
+  save[digit] = save[digit] == 'f' ? '0' : 'f';
+  write_file("save", save);
+
+  game::LoadGameNow = 1;
+  platform::log_reset();
+  platform::log_set_quiet(true);
+  game::goto_room(game::room_story);
+  run(31);
+  platform::log_set_quiet(false);
+  EXPECT_EQ(room(), game::room_story);
+  EXPECT_EQ(h().count<game::ObjSaveNotice>(), 1) << "the player is told";
+  EXPECT_NE(platform::log_last_error().find("save file \"save\" refused"), std::string::npos)
+      << platform::log_last_error();
+  EXPECT_EQ(read_file("save.damaged"), save) << "kept aside as it was";
+  EXPECT_FALSE(std::filesystem::exists(file("save")));
+  // The next save writes a new file and leaves the damaged one be.
+  tap_key(vk::escape);
+  EXPECT_TRUE(std::filesystem::exists(file("save")));
+  EXPECT_EQ(read_file("save.damaged"), save);
 }
 
 TEST_F(Story, ContinueResumesInTheChapterThatTheSaveWasWrittenIn) {

@@ -173,15 +173,96 @@ TEST_F(SoundList, BadRowsAreReportedAndSkipped) {
       "x\tc\tsfx\t0.1\t\t\t\t\t\t\n"       // not a number
       "-4\tc\tsfx\t0.1\t\t\t\t\t\t\n"      // negative
       "\t\tsfx\t0.1\t\t\t\t\t\t\n"         // no name
-      "3\tc\tsfx\t0.1\t\t\t-1\t0\t\t\n");  // gain and pitch out of range: the defaults
+      "3\tc\tsfx\t0.1\t\t\t-1\t0\t\t\n");  // gain and pitch out of range: the defaults, said
   ASSERT_TRUE(audio::sounds_load());
-  EXPECT_EQ(platform::log_error_count(), 5);
+  EXPECT_EQ(platform::log_error_count(), 7);
   EXPECT_EQ(audio::sound_find("a"), 1);
   EXPECT_EQ(audio::sound_find("b"), -1);
   EXPECT_FALSE(audio::sound_exists(2));
   EXPECT_EQ(audio::sound_find("c"), 3);
   EXPECT_EQ(audio::sound_get_gain(3), 1.0);
   EXPECT_EQ(audio::sound_get_pitch(3), 1.0);
+}
+
+// Numbers that mean nothing for a sound are refused with the list's file and line, and the
+// sound plays as without them.
+TEST_F(SoundList, ValuesOutsideTheirMeaningfulRangesAreRefusedAndSaid) {
+  struct Case {
+    const char* what;
+    const char* cells;  // length, loop_start, loop_end, gain, pitch
+    double gain, pitch;
+    bool loop_points_kept;
+  };
+  const Case cases[] = {
+      {"sensible values", "1\t0.25\t0.75\t0.5\t1", 0.5, 1, true},
+      {"a sensible pitch", "1\t\t\t\t2", 1, 2, false},
+      {"a huge gain", "1\t\t\t1e300\t", 1, 1, false},
+      {"a gain that is infinite", "1\t\t\tinf\t", 1, 1, false},
+      {"a huge pitch", "1\t\t\t\t1e300", 1, 1, false},
+      {"a pitch of nothing", "1\t\t\t\t1e-300", 1, 1, false},
+      {"a loop past the sound's end", "1\t0.5\t1e300\t\t", 1, 1, false},
+      {"a loop that runs backwards", "1\t0.75\t0.25\t\t", 1, 1, false},
+      {"a loop that starts before the sound", "1\t-5\t0.5\t\t", 1, 1, false},
+      {"a loop without its end", "1\t0.5\t\t\t", 1, 1, false},
+      {"a length of a thousand years", "3e10\t\t\t\t", 1, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wav("s", 1);
+    list("4\ts\tsfx\t" + std::string(c.cells) + "\t\t\n");  // line 3
+    platform::log_reset();
+    platform::log_set_quiet(true);
+    ASSERT_TRUE(audio::sounds_load());
+    platform::log_set_quiet(false);
+    const bool sensible = c.loop_points_kept || c.pitch != 1;
+    EXPECT_EQ(platform::log_error_count(), sensible ? 0 : 1) << platform::log_last_error();
+    if (!sensible) {
+      EXPECT_NE(platform::log_last_error().find("sounds.tsv:3:"), std::string::npos);
+    }
+    EXPECT_EQ(audio::sound_get_gain(4), c.gain);
+    EXPECT_EQ(audio::sound_get_pitch(4), c.pitch);
+    // A looping instance runs the whole second unless the loop points were kept.
+    const auto h = audio::play(4, 1, true);
+    audio::audio_update(1.1);
+    // At twice the pitch 2.2 s of the sound pass.
+    EXPECT_NEAR(audio::get_position(h), c.loop_points_kept ? 0.6 : c.pitch == 2 ? 0.2 : 0.1, 1e-6);
+    audio::stop(h);
+  }
+}
+
+// A WAV whose data chunk claims more bytes than the file holds plays what is there, and says
+// so once with the file.
+TEST_F(SoundList, AWavCutShortOfItsHeaderIsSaidOnce) {
+  auto bytes = wav_bytes(constant(1, 0.25f), {1, 1, rate, 16});
+  bytes.resize(bytes.size() / 2);
+  write_file(dir_ / "sounds" / "cut.wav", bytes);
+  list("6\tcut\tsfx\t1\t\t\t\t\t\t\n");
+  platform::log_set_quiet(true);
+  ASSERT_TRUE(audio::sounds_load());
+  const auto h = audio::play(6, 1, false);
+  platform::log_set_quiet(false);
+  EXPECT_EQ(platform::log_error_count(), 1);
+  EXPECT_NE(platform::log_last_error().find("cut.wav"), std::string::npos) << platform::log_last_error();
+  EXPECT_NEAR(audio::sound_length(6), 0.5, 0.01);
+  EXPECT_TRUE(audio::is_playing(h));
+}
+
+// A folder where the list or a sound file should be is said, never taken for an empty file.
+TEST_F(SoundList, FoldersInPlaceOfTheListOrAFileAreSaid) {
+  fs::create_directories(dir_ / "sounds" / "hollow.wav");
+  list("7\thollow\tsfx\t1\t\t\t\t\t\t\n");
+  platform::log_set_quiet(true);
+  ASSERT_TRUE(audio::sounds_load());
+  EXPECT_EQ(platform::log_error_count(), 1);
+  EXPECT_NE(platform::log_last_error().find("folder"), std::string::npos) << platform::log_last_error();
+  EXPECT_EQ(audio::sound_length(7), 0.0);
+  fs::remove(dir_ / "sounds.tsv");
+  fs::create_directories(dir_ / "sounds.tsv");
+  EXPECT_FALSE(audio::sounds_load());
+  platform::log_set_quiet(false);
+  EXPECT_EQ(platform::log_error_count(), 2);
+  EXPECT_NE(platform::log_last_error().find("sounds.tsv"), std::string::npos) << platform::log_last_error();
+  EXPECT_TRUE(audio::sound_exists(7)) << "the sounds known before stay";
 }
 
 TEST_F(SoundList, MissingListIsReportedAndKeepsTheSoundsKnownBefore) {

@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/files.hpp"
 #include "platform/log.hpp"
 #include "temp_save_dir.hpp"
@@ -173,6 +177,75 @@ TEST_F(Files, FailedRenameKeepsTheTargetAndRemovesTheTemporary) {
   EXPECT_FALSE(platform::write_text_file_atomic("target", "new"));
   EXPECT_TRUE(fs::is_directory(dir.file("target")));
   EXPECT_FALSE(fs::exists(platform::temp_path_for(dir.file("target"))));
+}
+
+// Every reader of the game's files checks, on what it opened, that it is a regular file
+// of a sane size before it allocates anything for it.
+TEST_F(Files, ACheckedReadTakesOnlyARegularFileOfItsSize) {
+  fs::create_directory(dir.file("folder"));
+  std::ofstream(dir.file("small")) << "0123456789";
+  std::ofstream(dir.file("empty"));
+  struct Case {
+    const char* name;
+    std::uint64_t max;
+    const char* text;  // nullptr: refused
+    const char* why;
+  };
+  const Case cases[] = {
+      {"small", 10, "0123456789", ""},
+      {"empty", 10, "", ""},
+      {"small", 9, nullptr, "more than the 9"},
+      {"folder", 1 << 20, nullptr, "folder"},
+      {"nothing", 1 << 20, nullptr, "no such file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    auto text = platform::read_file_checked(dir.file(c.name), c.max, why);
+    ASSERT_EQ(text.has_value(), c.text != nullptr) << why;
+    if (c.text) {
+      EXPECT_EQ(*text, c.text);
+    }
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    why.clear();
+    EXPECT_EQ(platform::checked_file_size(dir.file(c.name), c.max, why).has_value(), c.text != nullptr) << why;
+  }
+  // The save folder's files: a folder and a file no save reaches are refused with a line.
+  std::ofstream(dir.file("huge")) << std::string(platform::max_save_file_bytes + 1, 'x');
+  EXPECT_FALSE(platform::read_text_file("huge").has_value());
+  EXPECT_NE(platform::log_last_error().find("huge"), std::string::npos);
+}
+
+// A file-size limit must not end the game in the middle of a save: the write fails as any
+// failed write does, and the old file stays.
+TEST_F(Files, AWritePastTheFileSizeLimitFailsAndKeepsTheOldFile) {
+  ASSERT_TRUE(platform::write_text_file_atomic("save", "old"));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool written = platform::write_text_file_atomic("save", std::string(4096, 'n'));
+    _exit(written ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write said it succeeded";
+  EXPECT_EQ(platform::read_text_file("save"), "old");
+  EXPECT_FALSE(fs::exists(platform::temp_path_for(dir.file("save"))));
+}
+
+TEST_F(Files, AFileSetAsideKeepsItsBytesUnderANameOfItsOwn) {
+  ASSERT_TRUE(platform::write_text_file_atomic("save", "first"));
+  EXPECT_EQ(platform::file_set_aside("save"), "save.damaged");
+  EXPECT_FALSE(platform::file_exists("save"));
+  ASSERT_TRUE(platform::write_text_file_atomic("save", "second"));
+  EXPECT_EQ(platform::file_set_aside("save"), "save.damaged-2");
+  EXPECT_EQ(platform::read_text_file("save.damaged"), "first");
+  EXPECT_EQ(platform::read_text_file("save.damaged-2"), "second");
+  EXPECT_FALSE(platform::file_set_aside("save").has_value()) << "nothing left to set aside";
 }
 
 TEST_F(Files, ASaveFolderThatCannotBeMadeGivesNoPaths) {

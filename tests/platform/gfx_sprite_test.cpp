@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "gfx_support.hpp"
+#include "platform/gfx/fonts.hpp"
+#include "platform/gfx/shaders.hpp"
 
 namespace {
 
@@ -95,6 +97,52 @@ TEST_F(GfxSprites, UnknownAndRejectedRows) {
   platform::log_set_quiet(true);
   EXPECT_FALSE(sprites_load_list((dir / "no_such.tsv").string()));
   platform::log_set_quiet(false);
+}
+
+// A folder where a list should be is said with its path, never read as an empty list.
+TEST_F(GfxSprites, ListsThatAreFoldersAreRefusedAndSaid) {
+  auto folder = gfx_test::temp_dir("list_folder") / "a_list.tsv";
+  std::filesystem::create_directories(folder);
+  for (auto load : {sprites_load_list, fonts_load_list, shaders_load_list}) {
+    platform::log_reset();
+    platform::log_set_quiet(true);
+    EXPECT_FALSE(load(folder.string()));
+    platform::log_set_quiet(false);
+    EXPECT_EQ(platform::log_error_count(), 1);
+    EXPECT_NE(platform::log_last_error().find(folder.string() + " cannot be read: it is a folder"),
+              std::string::npos)
+        << platform::log_last_error();
+  }
+}
+
+// Each side of a row within its range can still multiply out to terabytes: a sprite holds
+// at most so many pixels, and the list as a whole too; a row beyond is skipped with its line.
+TEST_F(GfxSprites, RowsBeyondWhatASpriteOrTheListMayHoldAreSkippedWithTheirLine) {
+  auto d = gfx_test::temp_dir("sprite_budget");
+  std::ofstream out(d / "sprites.tsv");
+  out << header;
+  out << "1\tspr_frames\tmisc\t16384\t16384\t16384\t0\t0\t0\tfps\t\t\t\n";  // line 2
+  out << "2\tspr_square\tmisc\t16384\t16384\t1\t0\t0\t0\tfps\t\t\t\n";
+  out << "3\tspr_strip\tmisc\t2048\t1024\t64\t0\t0\t0\tfps\t\t\t\n";
+  out << "4\tspr_largest\tmisc\t8192\t8192\t1\t0\t0\t0\tfps\t\t\t\n";
+  for (int i = 0; i < 16; ++i)
+    out << 10 + i << "\tspr_full_" << i << "\tmisc\t8192\t8192\t1\t0\t0\t0\tfps\t\t\t\n";
+  out.close();
+  platform::log_reset();
+  platform::log_set_quiet(true);
+  ASSERT_TRUE(sprites_load_list((d / "sprites.tsv").string()));
+  platform::log_set_quiet(false);
+  EXPECT_FALSE(sprite_exists(1));
+  EXPECT_FALSE(sprite_exists(2));
+  EXPECT_FALSE(sprite_exists(3));
+  EXPECT_TRUE(sprite_exists(4)) << "the largest a sprite may be";
+  EXPECT_TRUE(sprite_exists(10));
+  EXPECT_FALSE(sprite_exists(25)) << "past what the whole list may hold";
+  int kept = 0;
+  for (int i = 10; i < 26; ++i) kept += sprite_exists(i);
+  EXPECT_GT(kept, 2);
+  EXPECT_EQ(platform::log_error_count(), 3 + (16 - kept));
+  EXPECT_NE(platform::log_last_error().find("sprites.tsv:21:"), std::string::npos) << platform::log_last_error();
 }
 
 TEST_F(GfxSprites, FrameIndexWrapsBothWays) {
@@ -277,6 +325,60 @@ TEST_F(GfxSpritesRender, MissingImageShowsACheckerAndLogsOnce) {
   EXPECT_PIXEL(s, 16, 15, 0, 0, 0, 255);
   EXPECT_PIXEL(s, 31, 0, 0, 0, 0, 255);
   EXPECT_PIXEL(s, 0, 15, 255, 0, 255, 255);
+}
+
+// A folder where an image should be (also through a name that ends the path at the sprites
+// folder), a file too large to be an image and a picture of more pixels than a sprite may
+// hold: each is a checker and one logged line, and the checker of a large sprite is a small
+// picture stretched over it.
+TEST_F(GfxSpritesRender, ImagesThatCannotBeHadAreSmallCheckersAndOneLineEach) {
+  auto d = gfx_test::temp_dir("sprite_files");
+  std::filesystem::create_directories(d / "sprites" / "spr_folder.png");
+  {
+    // A 10000 x 10000 PNG header: small on disk, 400 MB decoded.
+    std::vector<std::uint8_t> tiny(8 * 8 * 4, 255);
+    stbi_write_png((d / "sprites" / "spr_vast.png").string().c_str(), 8, 8, 4, tiny.data(), 32);
+    std::fstream f(d / "sprites" / "spr_vast.png", std::ios::in | std::ios::out | std::ios::binary);
+    const unsigned char side[4] = {0, 0, 0x27, 0x10};
+    f.seekp(16);
+    f.write(reinterpret_cast<const char*>(side), 4);
+    f.write(reinterpret_cast<const char*>(side), 4);
+  }
+  std::ofstream out(d / "sprites.tsv", std::ios::binary);
+  out << header;
+  out << "1\tspr_folder\tmisc\t32\t16\t1\t0\t0\t0\tfps\t\t\t\n";
+  out << "2\t" << std::string("\0nul", 4) << "\tmisc\t32\t16\t1\t0\t0\t0\tfps\t\t\t\n";
+  out << "3\tspr_vast\tmisc\t32\t16\t1\t0\t0\t0\tfps\t\t\t\n";
+  out << "4\tspr_missing_large\tmisc\t8192\t8192\t1\t0\t0\t0\tfps\t\t\t\n";
+  out << "5\tspr_missing_frames\tmisc\t64\t64\t4096\t0\t0\t0\tfps\t\t\t\n";
+  out.close();
+  ASSERT_TRUE(sprites_load_list((d / "sprites.tsv").string()));
+  platform::log_reset();
+  int s = canvas(32, 16);
+  for (int sprite = 1; sprite <= 3; ++sprite) {
+    SCOPED_TRACE(sprite);
+    surface_set_target(s);
+    platform::log_set_quiet(true);
+    draw_sprite(sprite, 0, 0, 0);
+    draw_sprite(sprite, 0, 0, 0);
+    platform::log_set_quiet(false);
+    surface_reset_target();
+    EXPECT_EQ(platform::log_error_count(), sprite);
+    EXPECT_NE(platform::log_last_error().find("sprites.tsv:" + std::to_string(sprite + 1) + ":"), std::string::npos)
+        << platform::log_last_error();
+    EXPECT_PIXEL(s, 0, 0, 255, 0, 255, 255);
+    EXPECT_PIXEL(s, 16, 0, 0, 0, 0, 255);
+  }
+  EXPECT_NE(platform::log_last_error().find("10000 x 10000"), std::string::npos) << platform::log_last_error();
+  platform::log_set_quiet(true);
+  for (int sprite : {4, 5}) {
+    Texture t = sprite_get_texture(sprite, 4095);
+    EXPECT_NE(t.id, 0u);
+    EXPECT_EQ(t.width, 64 * (sprite == 4 ? 128 : 1));
+    EXPECT_LE((t.u1 - t.u0) * static_cast<float>(t.texture_width), 64.0f);
+    EXPECT_LE((t.v1 - t.v0) * static_cast<float>(t.texture_height), 64.0f);
+  }
+  platform::log_set_quiet(false);
 }
 
 TEST_F(GfxSpritesRender, ImageOfAnotherSizeIsStretchedToTheListedSize) {

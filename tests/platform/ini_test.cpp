@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +36,72 @@ class Ini : public ::testing::Test {
 
   TempSaveDir dir;
 };
+
+// Heap in use, from the C library's own count (the sanitizers' allocator keeps its own).
+std::size_t heap_in_use() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;  // the small blocks in use and the large ones mapped
+}
+
+// Reading costs a small multiple of the file's size whatever its lines are like: a file of
+// many short lines must not take ninety times its size.
+TEST_F(Ini, ReadingTakesASmallMultipleOfTheFileWhateverItsLines) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator is not counted by the C library";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's allocator is not counted by the C library";
+#endif
+#endif
+  struct Case {
+    const char* what;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"blank lines", "\n"},
+      {"keys", "k=\n"},
+      {"headers", "[s]\n"},
+      {"keys and blank lines", "k=\n\n"},
+      {"headers and blank lines", "[a]\n\n"},
+      {"junk", "x\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text;
+    while (text.size() < (1u << 20)) text += c.line;
+    const std::size_t before = heap_in_use();
+    {
+      IniFile ini = IniFile::parse(text);
+      const std::size_t held = heap_in_use() - before;
+      EXPECT_LT(held, 10 * text.size()) << held << " bytes for a text of " << text.size();
+      EXPECT_TRUE(ini.text() == text) << "written back otherwise";  // no diff of a megabyte
+    }
+  }
+}
+
+// A file larger than any the game writes is not read: it opens empty and says so, and the
+// first write replaces it.
+TEST_F(Ini, AFileLargerThanAnyTheGameWritesOpensEmptyAndSaysSo) {
+  put("big.ini", "[SET]\nlanguage=kept\n" + std::string(platform::max_save_file_bytes, '\n'));
+  IniFile ini = IniFile::open("big.ini");
+  EXPECT_TRUE(ini.is_open());
+  EXPECT_TRUE(ini.file_refused());
+  EXPECT_EQ(ini.read_string("SET", "language", "default"), "default");
+  EXPECT_NE(platform::log_last_error().find("big.ini"), std::string::npos) << platform::log_last_error();
+  EXPECT_FALSE(IniFile::open("missing.ini").file_refused()) << "a missing file is no refusal";
+  ini.write_string("SET", "language", "new");
+  EXPECT_TRUE(ini.close());
+  EXPECT_EQ(get("big.ini"), "[SET]\nlanguage=new\n");
+}
+
+// A file written new keeps nothing of what the old one held.
+TEST_F(Ini, AReplacedFileHoldsOnlyWhatWasWritten) {
+  put("save", "[other]\njunk=1\n[engine]\nold=1\n");
+  IniFile ini = IniFile::replace("save");
+  ini.write_string("engine", "data", "x");
+  EXPECT_TRUE(ini.close());
+  EXPECT_EQ(get("save"), "[engine]\ndata=x\n");
+}
 
 TEST_F(Ini, ReadsSectionsKeysAndSkipsWhatIsNotAKey) {
   IniFile ini = IniFile::parse(

@@ -50,9 +50,22 @@ void erase_char(std::string& s, std::size_t pos) {
   s.erase(from, byte_offset(s, pos + 1) - from);
 }
 
+// In one pass, into a new text: replacing in place moves the rest of the line each time.
 void replace_all(std::string& s, const std::string& from, const std::string& to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
+  std::string out;
+  std::size_t done = 0;
+  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, done)) {
+    out.append(s, done, at - done);
+    out += to;
+    done = at + from.size();
+  }
+  if (done == 0) return;
+  out.append(s, done, std::string::npos);
+  s = std::move(out);
+}
+
+std::string line_too_long() {
+  return "Error: A line holds at most " + std::to_string(cmd_line_max) + " characters.";
 }
 
 double line_end() {
@@ -159,6 +172,13 @@ void handle_key(int key) {
     default: {
       const std::string typed = platform::keyboard_lastchar();
       if (typed.empty() || typed == "#") break;
+      // Bytes are bounded too: stray continuation bytes count as no character.
+      if (char_count(cmd_input) + char_count(typed) > cmd_line_max ||
+          cmd_input.size() + typed.size() > 4 * cmd_line_max) {
+        cmd_input_result = line_too_long();
+        platform::keyboard_set_lastchar("");
+        break;
+      }
       cmd_current = 0;
       cmd_input.insert(byte_offset(cmd_input, caret), typed);
       cmd_input_index += static_cast<double>(char_count(typed));
@@ -282,6 +302,14 @@ std::string sys_cmd_run(const CommandLine& line) {
 }
 
 void sys_cmd_enter() {
+  // A line set from elsewhere than the keyboard can be longer: it is neither run nor kept.
+  if (char_count(cmd_input) > cmd_line_max) {
+    cmd_input_result = line_too_long();
+    cmd_current = 0;
+    cmd_input.clear();
+    cmd_input_index = 1;
+    return;
+  }
   cmd_input_result = sys_cmd_run(sys_cmd_parse(cmd_input));
   if (!platform::list_exists(ds_cmd_history)) ds_cmd_history = platform::list_create();
   if (!cmd_input.empty()) {

@@ -7,6 +7,7 @@
 //
 // `cmd_visible` itself lives with the player-input commands (engine/choices/input.hpp),
 // which refuse their calls while it is 1.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ inline platform::Handle ds_cmd_history = -1;  // entered lines, newest first
 
 inline constexpr int cmd_history_max = 32;
 inline constexpr int cmd_args_max = 32;
+// Characters a line may hold: far more than any command needs, few enough that typing, a
+// run and a redraw of the bar stay quick. Typing past it is refused with a reply that says so.
+inline constexpr std::size_t cmd_line_max = 1000;
 
 // A command receives the argument texts of its line (none when the line held none or more
 // than 32). A text result is the reply; a number or no value means plain success.

@@ -12,6 +12,7 @@
 #include "engine/core/seq_context.hpp"
 #include "platform/files.hpp"
 #include "platform/ini.hpp"
+#include "platform/log.hpp"
 
 namespace orvik {
 
@@ -131,15 +132,29 @@ Record defaults() {
   return r;
 }
 
-bool finish_check(const Record& r) {
+// Why the record cannot be restored, or "" when it can.
+std::string finish_check(const Record& r) {
   Record::Parsed& p = *r.parsed;
-  return room_exists_now(to_index(r.room)) && platform::object_exists(r.object) &&
-         parse_story_map(r.options, p.options) && parse_story_map(r.read, p.read) &&
-         parse_story_map(r.style, p.style);
+  if (!room_exists_now(to_index(r.room))) return "its room does not exist";
+  if (!platform::object_exists(r.object)) return "its object does not exist";
+  if (!parse_story_map(r.options, p.options)) return "its option results do not read as a map";
+  if (!parse_story_map(r.read, p.read)) return "its read marks do not read as a map";
+  if (!parse_story_map(r.style, p.style)) return "its styles do not read as a map";
+  return {};
 }
 
-std::optional<Record> record_from_map(platform::Handle m) {
+// Every save holds the room and the event: a file without them (one cut after its first
+// lines) would land the reader at event 0 of wherever they stand.
+constexpr const char* required_keys[] = {"room", "event"};
+
+std::optional<Record> record_from_map(platform::Handle m, std::string& why) {
   Record r = defaults();
+  for (const char* key : required_keys) {
+    if (!platform::map_has(m, platform::Value(key))) {
+      why = std::string("it has no ") + key;
+      return std::nullopt;
+    }
+  }
   // A number key that is present must hold a finite number: NaN would pass every range
   // check and land the load on event 0 or make texts 1 px high.
   auto num = [&](const char* key, double& out) {
@@ -171,12 +186,21 @@ std::optional<Record> record_from_map(platform::Handle m) {
     if (!v.is_undefined()) *out = v;
   }
   bool maps_ok = text("options", r.options) && text("read", r.read) && text("style", r.style);
-  if (!numbers_ok || !maps_ok || !finish_check(r)) return std::nullopt;
+  if (!numbers_ok) why = "a number in it is no finite number";
+  if (numbers_ok && !maps_ok) why = "a map in it is not a text";
+  if (why.empty()) why = finish_check(r);
+  if (!why.empty()) return std::nullopt;
   return r;
 }
 
-std::optional<Record> record_from_plain(const platform::IniFile& ini) {
+std::optional<Record> record_from_plain(const platform::IniFile& ini, std::string& why) {
   Record r = defaults();
+  for (const char* key : required_keys) {
+    if (!ini.key_exists(section, key)) {
+      why = std::string("it has no ") + key;
+      return std::nullopt;
+    }
+  }
   // A number key that is present must read as a finite number, or the file is refused
   // instead of falling back: the event decides where the load goes, and a NaN line height
   // or alignment would be taken as it is.
@@ -193,7 +217,10 @@ std::optional<Record> record_from_plain(const platform::IniFile& ini) {
   for (auto [key, out] : number_keys(r)) {
     numbers_ok = strict(key, *out) && numbers_ok;
   }
-  if (!numbers_ok) return std::nullopt;
+  if (!numbers_ok) {
+    why = "a number in it is no finite number";
+    return std::nullopt;
+  }
   std::string object = ini.read_string(section, "object", platform::object_get_name(r.object));
   r.object = platform::object_find(object);
   // Not applied by a load: a bad position keeps the default.
@@ -204,23 +231,41 @@ std::optional<Record> record_from_plain(const platform::IniFile& ini) {
   r.options = ini.read_string(section, "options", "0");
   r.read = ini.read_string(section, "read", "0");
   r.style = ini.read_string(section, "style", "0");
-  if (!finish_check(r)) return std::nullopt;
+  why = finish_check(r);
+  if (!why.empty()) return std::nullopt;
   return r;
 }
 
-// Reads a save file of either form; nullopt when it is missing or not a valid save.
-std::optional<Record> read_file(std::string_view file) {
-  if (!platform::file_exists(file)) return std::nullopt;
-  platform::IniFile ini = platform::IniFile::open(file);
+std::optional<Record> read_record(const platform::IniFile& ini, std::string& why) {
   // Without its section the file is no save (an empty or cut file, the settings file): a
   // load of it would restart the caller's story at event 0 with defaults.
-  if (!ini.is_open() || !ini.section_exists(section)) return std::nullopt;
+  if (!ini.is_open() || ini.file_refused()) {
+    why = "it cannot be read";
+    return std::nullopt;
+  }
+  if (!ini.section_exists(section)) {
+    why = "it has no section [engine]";
+    return std::nullopt;
+  }
   if (ini.key_exists(section, "data")) {
     TempMap m;
-    if (!platform::map_read(m.get(), ini.read_string(section, "data", ""))) return std::nullopt;
-    return record_from_map(m.get());
+    if (!platform::map_read(m.get(), ini.read_string(section, "data", ""))) {
+      why = "its record does not read as a map";
+      return std::nullopt;
+    }
+    return record_from_map(m.get(), why);
   }
-  return record_from_plain(ini);
+  return record_from_plain(ini, why);
+}
+
+// Reads a save file of either form; nullopt when it is missing or not a valid save (logged
+// with the reason).
+std::optional<Record> read_file(std::string_view file) {
+  if (!platform::file_exists(file)) return std::nullopt;
+  std::string why;
+  std::optional<Record> r = read_record(platform::IniFile::open(file), why);
+  if (!r) platform::log_error("save file \"" + std::string(file) + "\" refused: " + why);
+  return r;
 }
 
 void restore_map(int& global, const std::string& text, std::optional<TempMap>& parsed) {
@@ -283,11 +328,12 @@ int orvik_file_save(std::string_view file, double encrypt) {
   platform::Instance* inst = saved_object();
   if (!inst) return 0;
   bool plain = encrypt == 0;
-  platform::IniFile ini = platform::IniFile::open(file);
+  // Written new: what else the file held is not the game's and goes (a file that grew with
+  // junk would otherwise be read and written whole at every save).
+  platform::IniFile ini = platform::IniFile::replace(file);
   if (!ini.is_open()) return 0;
   TempMap record(build_record(*inst, plain));
   if (!plain) {
-    ini.section_delete(section);
     ini.write_string(section, "data", platform::map_write(record.get()));
   } else {
     platform::Handle m = record.get();
@@ -302,7 +348,6 @@ int orvik_file_save(std::string_view file, double encrypt) {
         ini.write_real(section, k, v.number());
       }
     }
-    ini.key_delete(section, "data");
   }
   return ini.close() && platform::file_exists(file) ? 1 : 0;
 }
@@ -342,7 +387,8 @@ platform::Value orvik_file_load_map(const platform::Value& file_or_map) {
   }
   platform::Handle m = to_index(file_or_map.number());
   if (!file_or_map.is_number() || !platform::map_exists(m)) return platform::Value();
-  std::optional<Record> r = record_from_map(m);
+  std::string why;
+  std::optional<Record> r = record_from_map(m, why);
   if (!r) return platform::Value();
   restore_story_maps(*r);
   return file_or_map;

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/files.hpp"
+
 namespace platform::audio::detail {
 namespace {
 
@@ -36,6 +38,7 @@ struct WavLayout {
   int bits = 0;
   std::uint64_t data_offset = 0;
   std::uint64_t data_bytes = 0;
+  std::string note;
   int frame_bytes() const { return channels * (bits / 8); }
   std::int64_t frames() const { return static_cast<std::int64_t>(data_bytes / frame_bytes()); }
 };
@@ -75,7 +78,11 @@ std::optional<WavLayout> parse_wav(const ReadAt& read, std::uint64_t size, std::
       }
       w.data_offset = body;
       // A truncated file (or a streaming header with an unknown size) keeps what is there.
-      w.data_bytes = std::min<std::uint64_t>(len, size > body ? size - body : 0);
+      const std::uint64_t held = size > body ? size - body : 0;
+      w.data_bytes = std::min<std::uint64_t>(len, held);
+      if (len > held && len != 0xFFFFFFFFu)
+        w.note = "its data chunk claims " + std::to_string(len) + " bytes, the file holds " + std::to_string(held) +
+                 "; what is there plays";
       have_data = true;
     }
     at = body + len + (len & 1);
@@ -226,6 +233,8 @@ std::optional<std::uint64_t> file_size(std::FILE* f) {
 }  // namespace
 
 std::optional<PcmInfo> read_sound_info(const std::string& path, std::string& why) {
+  // A folder opens and seeks like a file, and gives a size of 2^63.
+  if (!checked_file_size(path, max_sound_file_bytes, why)) return std::nullopt;
   File f(std::fopen(path.c_str(), "rb"));
   if (!f) {
     why = "cannot open the file";
@@ -245,7 +254,7 @@ std::optional<PcmInfo> read_sound_info(const std::string& path, std::string& why
     };
     auto w = parse_wav(read, *size, why);
     if (!w) return std::nullopt;
-    return PcmInfo{w->channels, w->rate, w->frames()};
+    return PcmInfo{w->channels, w->rate, w->frames(), w->note};
   }
   if (starts_with(head, "OggS")) {
     f.reset();
@@ -269,22 +278,9 @@ std::optional<Pcm> decode_sound(std::span<const std::uint8_t> bytes, std::string
 }
 
 std::optional<Pcm> decode_sound_file(const std::string& path, std::string& why) {
-  File f(std::fopen(path.c_str(), "rb"));
-  if (!f) {
-    why = "cannot open the file";
-    return std::nullopt;
-  }
-  auto size = file_size(f.get());
-  if (!size || std::fseek(f.get(), 0, SEEK_SET) != 0) {
-    why = "cannot read the file";
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*size));
-  if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) {
-    why = "cannot read the file";
-    return std::nullopt;
-  }
-  return decode_sound(bytes, why);
+  auto bytes = read_file_checked(path, max_sound_file_bytes, why);
+  if (!bytes) return std::nullopt;
+  return decode_sound(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), why);
 }
 
 }  // namespace platform::audio::detail

@@ -22,6 +22,8 @@ struct PcmInfo {
   int channels = 1;
   int rate = 44100;
   std::int64_t frames = 0;
+  // What is wrong with a file that still plays (a data chunk cut short), or "".
+  std::string note;
   double seconds() const { return rate > 0 ? static_cast<double>(frames) / rate : 0.0; }
 };
 

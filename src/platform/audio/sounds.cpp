@@ -1,5 +1,7 @@
 // Sound assets: the list, lazy decoding, and the per-sound gain, pitch and start position.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/asset_list.hpp"
@@ -82,11 +84,49 @@ bool read_index(const AssetRow& row, int& index) {
 }
 
 std::string list_message(const AssetRow& row, const std::string& what) {
-  return "sounds.tsv line " + std::to_string(row.line) + ": " + what;
+  return row.file + ":" + std::to_string(row.line) + ": " + what;
+}
+
+std::string shown(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+// The ranges in which the list's numbers mean something: a gain beyond max_gain only clips,
+// the pitch is what playback can take, and a sound of the list lasts at most max_length.
+constexpr double max_gain = 8, min_pitch = 0.01, max_pitch = 16, max_length = 3600;
+
+// A gain or pitch cell: empty gives 1, and so does (logged) what is no number from lo to hi.
+double ranged(const AssetRow& row, const char* column, double lo, double hi) {
+  const std::string& cell = row.get(column);
+  double v = 0;
+  if (cell.empty()) return 1;
+  if (text_to_number(cell, v) && finite(v) && v >= lo && v <= hi) return v;
+  log_error(list_message(row, std::string(column) + " '" + cell + "' is no number from " + shown(lo) + " to " +
+                                  shown(hi) + "; 1 is used"));
+  return 1;
+}
+
+// Loop points in seconds, once the file's length is known: both or neither, 0 <= start <
+// end <= the length. Anything else is logged and the sound loops whole.
+void check_loop_points(const AssetRow& row, Asset& a) {
+  const std::string &start = row.get("loop_start"), &end = row.get("loop_end");
+  if (start.empty() && end.empty()) return;
+  double b = -1, e = -1;
+  const bool numbers = (start.empty() || text_to_number(start, b)) && (end.empty() || text_to_number(end, e));
+  const double length = a.length > 0 ? a.length : max_length;
+  if (numbers && finite(b) && finite(e) && !start.empty() && !end.empty() && b >= 0 && b < e && e <= length + 0.01) {
+    a.loop_start = b;
+    a.loop_end = e;
+    return;
+  }
+  log_error(list_message(row, "loop points '" + start + "' to '" + end + "' are not 0 <= loop_start < loop_end <= " +
+                                  shown(length) + " (the sound's length); it loops whole"));
 }
 
 // Fills in the file and its length; a missing or unreadable file leaves a silent sound.
-void attach_file(Asset& a) {
+void attach_file(Asset& a, const AssetRow& row) {
   namespace fs = std::filesystem;
   const std::string base = asset_path("sounds/" + a.name);
   std::error_code ec;
@@ -95,17 +135,18 @@ void attach_file(Asset& a) {
   } else if (fs::exists(base + ".wav", ec)) {
     a.path = base + ".wav";
   } else {
-    log_error_once("sound " + a.name + ": no file " + base + ".ogg or .wav");
+    log_error_once(list_message(row, "sound " + a.name + ": no file " + base + ".ogg or .wav"));
     a.decoded = true;  // nothing to decode: silent, length 0
     return;
   }
   std::string why;
   auto info = read_sound_info(a.path, why);
   if (!info) {
-    log_error_once("sound " + a.name + ": cannot read " + a.path + ": " + why);
+    log_error_once(list_message(row, "sound " + a.name + ": cannot read " + a.path + ": " + why));
     a.decoded = true;
     return;
   }
+  if (!info->note.empty()) log_error_once(list_message(row, "sound " + a.name + ": " + a.path + ": " + info->note));
   a.length = info->seconds();
 }
 
@@ -144,13 +185,18 @@ bool sounds_load() {
     }
     names[a.name] = true;
     if (a.index >= 0) taken[a.index] = true;
-    const double gain = row.number("gain", 1), pitch = row.number("pitch", 1);
-    a.default_gain = finite(gain) && gain >= 0 ? gain : 1;
-    a.default_pitch = finite(pitch) && pitch > 0 ? pitch : 1;
-    a.loop_start = row.number("loop_start", -1);
-    a.loop_end = row.number("loop_end", -1);
+    a.default_gain = ranged(row, "gain", 0, max_gain);
+    a.default_pitch = ranged(row, "pitch", min_pitch, max_pitch);
+    if (const std::string& cell = row.get("length"); !cell.empty()) {
+      // Only the placeholder maker uses it; a value without meaning is still the list's fault.
+      double v = 0;
+      if (!text_to_number(cell, v) || !(v > 0 && v <= max_length))
+        log_error(list_message(row, "length '" + cell + "' is not a number above 0 and at most " +
+                                        shown(max_length) + " seconds"));
+    }
     restore_defaults(a);
-    attach_file(a);
+    attach_file(a, row);
+    check_loop_points(row, a);
     listed.push_back(std::move(a));
   }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/asset_list.hpp"
+#include "platform/files.hpp"
 #include "platform/gfx/draw.hpp"
 #include "platform/gfx/internal.hpp"
 #include "platform/log.hpp"
@@ -347,10 +348,9 @@ bool fonts_load_list(const std::string& path) {
       continue;
     }
     // Only the file's presence is checked here: its face is opened at its first use.
-    std::string file = folder + row.get("file");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-      log_error("font " + name + ": cannot open " + file);
+    std::string file = folder + row.get("file"), why;
+    if (!checked_file_size(file, max_image_file_bytes, why)) {
+      log_error(path + ":" + std::to_string(row.line) + ": font " + name + ": cannot open " + file + ": " + why);
       continue;
     }
     auto f = detail::make_font(file, *size, name);

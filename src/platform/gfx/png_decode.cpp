@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files.hpp"
+
 namespace platform::gfx::detail {
 namespace {
 
@@ -174,18 +176,9 @@ bool png_decode_plain(const std::uint8_t* bytes, std::size_t size, RgbaImage& ou
 }
 
 bool png_decode_plain(const std::string& file, RgbaImage& out) {
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return false;
-  std::vector<std::uint8_t> bytes;
-  long size = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-  bool read = size > 0 && std::fseek(f, 0, SEEK_SET) == 0;
-  if (read) {
-    bytes.resize(static_cast<std::size_t>(size));
-    read = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  }
-  std::fclose(f);
-  return read && png_decode_plain(bytes.data(), bytes.size(), out);
+  std::string why;
+  auto bytes = read_file_checked(file, max_image_file_bytes, why);
+  return bytes && png_decode_plain(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), out);
 }
 
 }  // namespace platform::gfx::detail

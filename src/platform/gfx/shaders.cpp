@@ -2,12 +2,11 @@
 #include "platform/gfx/shaders.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/asset_list.hpp"
+#include "platform/files.hpp"
 #include "platform/gfx/internal.hpp"
 #include "platform/log.hpp"
 
@@ -90,12 +89,10 @@ void compile_into(Shader& s, const std::string& vertex, const std::string& fragm
   glUseProgram(0);
 }
 
-std::string read_file(const std::string& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+std::string read_file(const std::string& path, bool& ok, std::string& why) {
+  auto text = read_file_checked(path, max_list_file_bytes, why);
+  ok = text.has_value();
+  return text ? std::move(*text) : std::string();
 }
 
 void apply_current() {
@@ -163,11 +160,12 @@ bool shaders_load_list(const std::string& path) {
     detail::Shader s;
     s.name = name;
     bool vok = false, fok = false;
-    std::string vs = detail::read_file(folder + row.get("vertex"), vok);
-    std::string fs = detail::read_file(folder + row.get("fragment"), fok);
+    std::string vwhy, fwhy;
+    std::string vs = detail::read_file(folder + row.get("vertex"), vok, vwhy);
+    std::string fs = detail::read_file(folder + row.get("fragment"), fok, fwhy);
     if (!vok || !fok) {
-      log_error("shader " + name + ": cannot read " + folder +
-                (vok ? row.get("fragment") : row.get("vertex")));
+      log_error(path + ":" + std::to_string(row.line) + ": shader " + name + ": cannot read " + folder +
+                (vok ? row.get("fragment") + ": " + fwhy : row.get("vertex") + ": " + vwhy));
     } else {
       s.vertex = std::move(vs);
       s.fragment = std::move(fs);

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/asset_list.hpp"
+#include "platform/files.hpp"
 #include "platform/gfx/internal.hpp"
 #include "platform/gfx/png_decode.hpp"
 #include "platform/log.hpp"
@@ -34,6 +35,15 @@ constexpr int large_limit = 1024;
 constexpr int page_rows_step = 16;
 constexpr int first_added_index = 1000;
 constexpr int max_sprite_size = 16384;
+// What a list may make the game hold, by the product of its numbers: the pixels of one
+// sprite (all its frames; 256 MiB of RGBA) and of the whole list. Each side within its range
+// can still multiply out to terabytes. An image file of more pixels than a sprite may hold
+// is refused before it is decoded.
+constexpr std::int64_t max_sprite_pixels = std::int64_t{1} << 26;
+constexpr std::int64_t max_list_pixels = std::int64_t{1} << 29;
+// A checker (the picture of a sprite whose image cannot be had) is at most this many pixels
+// a side, one cell for every frame, stretched to the listed size.
+constexpr int checker_cell = 64;
 
 struct Page {
   GLuint texture = 0;
@@ -64,15 +74,28 @@ struct Decoded {
 
 Decoded decode_file(const std::string& file) {
   Decoded d;
-  if (RgbaImage plain; png_decode_plain(file, plain)) {
+  auto bytes = read_file_checked(file, max_image_file_bytes, d.failure);
+  if (!bytes) return d;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes->data());
+  auto failure = [] { return std::string(stbi_failure_reason() ? stbi_failure_reason() : "unknown error"); };
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info_from_memory(p, static_cast<int>(bytes->size()), &w, &h, &n)) {
+    d.failure = failure();
+    return d;
+  }
+  if (std::int64_t{w} * h > max_sprite_pixels) {
+    d.failure = "the image is " + std::to_string(w) + " x " + std::to_string(h) + ", more than the " +
+                std::to_string(max_sprite_pixels) + " pixels a sprite may hold";
+    return d;
+  }
+  if (RgbaImage plain; png_decode_plain(p, bytes->size(), plain)) {
     d.data = std::move(plain.pixels);
     d.w = plain.w;
     d.h = plain.h;
     return d;
   }
-  int n = 0;
-  d.data = {stbi_load(file.c_str(), &d.w, &d.h, &n, 4), stbi_image_free};
-  if (!d.data) d.failure = stbi_failure_reason() ? stbi_failure_reason() : "unknown error";
+  d.data = {stbi_load_from_memory(p, static_cast<int>(bytes->size()), &d.w, &d.h, &n, 4), stbi_image_free};
+  if (!d.data) d.failure = failure();
   return d;
 }
 
@@ -82,7 +105,8 @@ struct Sprite {
   BBox bbox{};
   double speed = 0;
   SpeedUnit unit = SpeedUnit::FramesPerSecond;
-  std::string file;  // empty for added sprites
+  std::string file;    // empty for added sprites
+  std::string origin;  // the list and line it came from, for messages
   bool loaded = false;
   std::vector<Frame> frame;
   // Copies of shared-page frames on textures of their own, made for repeated draws.
@@ -368,7 +392,7 @@ void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch, const std::vecto
   }
 }
 
-std::vector<std::uint8_t> checker(int w, int h) {
+std::vector<std::uint8_t> checker_cell_pixels(int w, int h) {
   std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -382,6 +406,22 @@ std::vector<std::uint8_t> checker(int w, int h) {
       d[3] = 255;
     }
   return px;
+}
+
+// "list:line: " of a sprite from a list, for its messages.
+std::string where(const Sprite& s) {
+  return s.origin.empty() ? std::string() : s.origin + ": ";
+}
+
+// Every frame shows the one small checker cell, stretched to the listed size.
+void pack_checker(Sprite& s) {
+  const int cw = std::min(s.width, checker_cell), ch = std::min(s.height, checker_cell);
+  std::vector<std::uint8_t> px = checker_cell_pixels(cw, ch);
+  const int frames = s.frames;
+  s.frames = 1;
+  pack(s, px.data(), cw, ch);
+  s.frames = frames;
+  s.frame.resize(static_cast<std::size_t>(frames), s.frame.front());
 }
 
 bool on_own_pages(const Sprite& s) {
@@ -512,21 +552,20 @@ void load(int index, Sprite& s) {
   const std::uint8_t* data = d.data.get();
   int strip_w = s.width * s.frames;
   if (!data) {
-    log_error_once("sprite " + std::to_string(index) + " (" + s.name + "): cannot read " + s.file +
+    log_error_once(where(s) + "sprite " + std::to_string(index) + " (" + s.name + "): cannot read " + s.file +
                    (s.file.empty() ? "" : ": " + d.failure) + "; drawing a checker instead");
-    std::vector<std::uint8_t> px = checker(strip_w, s.height);
-    pack(s, px.data(), s.width, s.height);
+    pack_checker(s);
     return;
   }
   int cw = w / s.frames, ch = h;
   if (w != strip_w || h != s.height) {
-    log_error_once("sprite " + s.name + ": image is " + std::to_string(w) + " x " + std::to_string(h) +
+    log_error_once(where(s) + "sprite " + s.name + ": image " + s.file + " is " + std::to_string(w) + " x " +
+                   std::to_string(h) +
                    ", the list says " + std::to_string(s.frames) + " frames of " + std::to_string(s.width) +
                    " x " + std::to_string(s.height) + "; the image is stretched to the listed size");
   }
   if (cw < 1 || ch < 1) {
-    std::vector<std::uint8_t> px = checker(strip_w, s.height);
-    pack(s, px.data(), s.width, s.height);
+    pack_checker(s);
     return;
   }
   pack(s, data, cw, ch, d.content, &made);
@@ -656,6 +695,7 @@ bool sprites_load_list(const std::string& path) {
   std::string folder = std::filesystem::path(path).parent_path().string();
   std::vector<std::pair<const AssetRow*, detail::Sprite>> unnumbered;
   int max_index = -1;
+  std::int64_t list_pixels = 0;
   for (const AssetRow& row : *rows) {
     detail::Sprite s;
     s.name = row.get("name");
@@ -686,9 +726,24 @@ bool sprites_load_list(const std::string& path) {
       log_error(path + ":" + std::to_string(row.line) + ": sprite name " + s.name + " used twice, skipped");
       continue;
     }
+    const std::int64_t pixels = std::int64_t{s.width} * s.height * s.frames;
+    if (pixels > detail::max_sprite_pixels) {
+      log_error(path + ":" + std::to_string(row.line) + ": " + std::to_string(s.frames) + " frames of " +
+                std::to_string(s.width) + " x " + std::to_string(s.height) + " are " + std::to_string(pixels) +
+                " pixels, more than the " + std::to_string(detail::max_sprite_pixels) +
+                " a sprite may have; line skipped");
+      continue;
+    }
+    if (list_pixels + pixels > detail::max_list_pixels) {
+      log_error(path + ":" + std::to_string(row.line) + ": sprite " + s.name + " would take the list past the " +
+                std::to_string(detail::max_list_pixels) + " pixels its sprites may have together; line skipped");
+      continue;
+    }
     s.bbox = detail::parse_bbox(row.get("bbox"), s.width, s.height);
     s.file = folder + "/sprites/" + s.name + ".png";
+    s.origin = path + ":" + std::to_string(row.line);
     if (*index < 0) {
+      list_pixels += pixels;
       unnumbered.emplace_back(&row, std::move(s));
       continue;
     }
@@ -699,6 +754,7 @@ bool sprites_load_list(const std::string& path) {
       continue;
     }
     max_index = std::max(max_index, i);
+    list_pixels += pixels;
     detail::by_name[s.name] = i;
     detail::sprites.emplace(i, std::move(s));
   }
