@@ -14,6 +14,7 @@
 #include "engine/core/draw_call.hpp"
 #include "engine/core/globals.hpp"
 #include "engine/core/jumps.hpp"
+#include "engine/core/numbers.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/save_file.hpp"
 #include "engine/core/script_state.hpp"
@@ -144,6 +145,8 @@ void build_stage() {
   orvik_scene_create_ext("bg", 56, orig_center, orig_center, 0.5 * vw, 0.5 * vh, 0, scale_fill, 0, 0,
                          trans_fade, 0.5, 1);
   orvik_textbox_create("tb", 97, 67, 0, 0, trans_wipe_up, 0.75, 0);
+  // Over the box, under the speaker's name; placed and shown at every draw (place_name_plate).
+  orvik_textbox_create("plate", gfx::sprite_find("spr_name_plate"), -1000, 0, 0, -4, 0);
   for (const CastMember& c : cast) {
     orvik_char_create_ext(c.id, c.body, c.face_idle, c.face_talk, 0, 0, c.x, c.y, -2, c.face_x, c.face_y,
                           scale_y_rel, 0, 3, trans_slide_right, 0.5, 1);
@@ -174,6 +177,29 @@ void register_chapters(ScriptState& st) {
       chapter_events[at] = opened;
     }
   }
+}
+
+// The name plate lies under the speaker label, from a little left of it to past its end, and
+// shows only while the label names someone: narration has no plate.
+void place_name_plate(const ScriptState& s) {
+  if (!platform::grid_exists(s.ds_textbox) || !platform::grid_exists(s.ds_label)) return;
+  const int plate = platform::grid_find_in_column(s.ds_textbox, col::name, platform::Value("plate"));
+  const int names = platform::grid_find_in_column(s.ds_label, col::name, platform::Value("names"));
+  if (plate < 0 || names < 0) return;
+  constexpr double pad_left = 30, pad_right = 36, above = 13;
+  const double x = platform::grid_get(s.ds_label, col::x, names).number();
+  const double y = platform::grid_get(s.ds_label, col::y, names).number();
+  const double name_w = platform::grid_get(s.ds_label, col::drawn_width, names).number();
+  const int sprite = to_index(platform::grid_get(s.ds_textbox, col::sprite, plate).number());
+  const double sprite_w = gfx::sprite_exists(sprite) ? gfx::sprite_get_width(sprite) : 0;
+  const bool named = s.text_label_auto.find_first_not_of(' ') != std::string::npos;
+  platform::grid_set(s.ds_textbox, col::x, plate, x - pad_left);
+  platform::grid_set(s.ds_textbox, col::y, plate, y - above);
+  platform::grid_set(s.ds_textbox, col::xscale, plate,
+                     sprite_w > 0 && name_w + pad_left + pad_right > sprite_w
+                         ? (name_w + pad_left + pad_right) / sprite_w
+                         : 1.0);
+  platform::grid_set(s.ds_textbox, col::alpha, plate, named ? 1.0 : 0.0);
 }
 
 void draw_centred(const char* font, double x, double y, const char* text) {
@@ -473,6 +499,7 @@ void ObjMeta::game_end() {
 void ObjMeta::draw_end() {
   SelfScope scope(this);
   if (!self_state()) return;
+  place_name_plate(*self_state());
   const platform::View v = platform::view_get(0);
   orvik_object_draw(v.x, v.y, 1);
 }
@@ -542,7 +569,8 @@ int register_story_room() {
   r.views_enabled = true;
   r.views[0] = platform::view_make(0, 0, 1920, 1080);
   r.instances.push_back({meta, 0, 0, 0, nullptr});
-  r.instances.push_back({arrow, 1920 - 128 - 24, 24, -10, nullptr});
+  // Top left: the one corner no box, name or the protagonist's figure reaches in any layout.
+  r.instances.push_back({arrow, 24, 24, -10, nullptr});
   // Under the story object's GUI, so the pause overlay shows over a clip.
   r.instances.push_back({clips, 0, 0, 10, nullptr});
   return platform::register_room(std::move(r));

@@ -17,12 +17,14 @@ double length(ViewLength l, double view) {
 
 }  // namespace
 
+// The bottom layouts' lines end 55 px inside their box's right edge, and the layout with the
+// protagonist starts its box, name and text right of his figure, which stands over the box.
 const Layout layout_nvl{true, {-1000, 0}, {0, 0},     "",        " ",       0.77, spr_textbox_novel,
                         32,   0,          scale_fill, {0, 0.15}, {0, 0.08}, 1};
-const Layout layout_adv{false, {70, 0}, {0, 0.69},     " ",     "",        0.94, spr_textbox_bottom,
+const Layout layout_adv{false, {70, 0}, {0, 0.69},     " ",     "",        0.92, spr_textbox_bottom,
                         67,    0,       scale_stretch, {75, 0}, {0, 0.76}, 0};
-const Layout layout_adv_wbug{false, {370, 0}, {0, 0.69},     " ",      "",        0.755, spr_textbox_bottom,
-                             67,    0,        scale_stretch, {390, 0}, {0, 0.76}, -1};
+const Layout layout_adv_wbug{false, {400, 0}, {0, 0.69},     " ",      "",        0.74, spr_textbox_bottom_side,
+                             67,    0,        scale_stretch, {420, 0}, {0, 0.76}, -1};
 
 void layout_switch(const Layout& l) {
   const platform::View v = platform::view_get(0);

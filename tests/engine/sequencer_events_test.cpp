@@ -2,8 +2,10 @@
 // marks, labels, completion per action slot and the rebuild checks.
 #include "sequencer_story.hpp"
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <string>
 
 #include "engine/core/columns.hpp"
 #include "engine/core/jumps.hpp"
@@ -444,7 +446,7 @@ TEST_F(SequencerTest, AnObjectClearedInItsSkipToUnreadFreesTheOthers) {
   EXPECT_EQ(a->s().event_skip_id, 0);  // accepted
 }
 
-TEST_F(SequencerTest, WindowResizeIsSeenByWidthAndHeight) {
+TEST_F(SequencerTest, AWindowOfAnyShapeShowsTheWholeStageLetterboxed) {
   Probe first, hold;
   StoryA::blocks = [&](StoryA&) {
     if (orvik_event()) count(first);
@@ -452,21 +454,51 @@ TEST_F(SequencerTest, WindowResizeIsSeenByWidthAndHeight) {
   };
   StoryA* a = make_a();
   h.run(2);
-  platform::gfx::window_set_size(1280, 720);
   dp_scale_view = 0;
-  dp_width = 1280;
-  dp_height = 720;
-  dp_width_previous = 1280;
-  dp_height_previous = 720;
-  h.run(3);
-  EXPECT_EQ(first.skip_starts, 0);            // same size: nothing to do
-  platform::gfx::window_set_size(720, 1280);  // same area, other shape
-  h.run(2);
-  EXPECT_EQ(first.skip_starts, 1);
-  EXPECT_EQ(dp_width_previous, 720);
-  EXPECT_EQ(dp_height_previous, 1280);
-  EXPECT_DOUBLE_EQ(dp_height, 1280.0 * 1280 / 720);
-  EXPECT_DOUBLE_EQ(platform::view_get(0).h, dp_height);
+  dp_width = 1920;
+  dp_height = 1080;
+  platform::set_views_enabled(true);
+  platform::view_set(0, platform::view_make(0, 0, 1920, 1080));
+  struct Case {
+    int window_w, window_h;
+    int port_w, port_h;  // the largest 16:9 rectangle the window holds, at most the stage's size
+  };
+  const Case cases[] = {
+      {800, 600, 800, 450},   {1280, 720, 1280, 720},  {720, 1280, 720, 405},
+      {2560, 1080, 1920, 1080}, {1000, 1000, 1000, 563}, {3840, 2160, 1920, 1080},
+      {1920, 1080, 1920, 1080},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.window_w) + "x" + std::to_string(c.window_h));
+    platform::gfx::window_set_size(c.window_w, c.window_h);
+    h.run(2);
+    const platform::View v = platform::view_get(0);
+    EXPECT_EQ(dp_width, 1920);
+    EXPECT_EQ(dp_height, 1080);
+    EXPECT_EQ(v.w, 1920);  // the camera shows the whole stage
+    EXPECT_EQ(v.h, 1080);
+    EXPECT_EQ(v.port_w, c.port_w);
+    EXPECT_EQ(v.port_h, c.port_h);
+    EXPECT_EQ(platform::app_surface_width(), c.port_w);
+    EXPECT_EQ(platform::app_surface_height(), c.port_h);
+    // What is drawn on the GUI is laid out on the stage's pixels.
+    EXPECT_EQ(platform::display_get_gui_width(), 1920);
+    EXPECT_EQ(platform::display_get_gui_height(), 1080);
+    // In the window: as large as it fits, centred, the bars on the long sides.
+    const platform::ScreenRect r = platform::app_surface_window_rect();
+    const double scale = std::min(c.window_w / 1920.0, c.window_h / 1080.0);
+    EXPECT_NEAR(r.width, 1920 * scale, 1);
+    EXPECT_NEAR(r.height, 1080 * scale, 1);
+    EXPECT_NEAR(r.x, (c.window_w - r.width) / 2, 1);
+    EXPECT_NEAR(r.y, (c.window_h - r.height) / 2, 1);
+    // The stage's corners land on the rectangle's: a click is read where it is seen.
+    double rx, ry;
+    platform::window_to_room(r.x + r.width, r.y + r.height, rx, ry);
+    EXPECT_NEAR(rx, 1920, 3);
+    EXPECT_NEAR(ry, 1080, 3);
+  }
+  // The stage is the same in every window: nothing is rebuilt, the line stays.
+  EXPECT_EQ(first.skip_starts, 0);
   EXPECT_EQ(a->s().event_current, 1);
 }
 
@@ -478,15 +510,44 @@ TEST_F(SequencerTest, AChangeOfTheWindowModeRebuildsTheScene) {
   };
   make_a();
   h.run(3);
+  dp_scale_view = 0;
+  dp_width = 1920;
+  dp_height = 1080;
+  platform::set_views_enabled(true);
+  platform::view_set(0, platform::view_make(0, 0, 1920, 1080));
+  platform::gfx::window_set_size(1000, 1000);
+  h.run(2);
+  const platform::View before = platform::view_get(0);
+  ASSERT_EQ(before.port_w, 1000);
+
   platform::gfx::window_set_fullscreen(true);
   h.run(2);
   EXPECT_EQ(dp_fullscreen, 1);
   EXPECT_EQ(first.skip_starts, 1);
+  // Full screen is the display's size, and the stage fills it as it fills any window.
+  EXPECT_EQ(platform::gfx::window_width(), platform::gfx::display_width());
+  EXPECT_EQ(platform::view_get(0).w, 1920);
+  EXPECT_EQ(platform::view_get(0).h, 1080);
+  EXPECT_EQ(platform::app_surface_width(), std::min(1920, platform::gfx::display_width()));
   h.run(2);
   EXPECT_EQ(first.skip_starts, 1);  // seen once
+
+  // A size asked for in full screen is the size to go back to.
+  platform::gfx::window_set_size(1000, 1000);
+  EXPECT_EQ(platform::gfx::window_width(), platform::gfx::display_width());
   platform::gfx::window_set_fullscreen(false);
   h.run(2);
   EXPECT_EQ(first.skip_starts, 2);
+  // Twice toggled is where it was.
+  EXPECT_EQ(platform::gfx::window_width(), 1000);
+  EXPECT_EQ(platform::gfx::window_height(), 1000);
+  const platform::View after = platform::view_get(0);
+  EXPECT_EQ(after.w, before.w);
+  EXPECT_EQ(after.h, before.h);
+  EXPECT_EQ(after.port_w, before.port_w);
+  EXPECT_EQ(after.port_h, before.port_h);
+  EXPECT_EQ(platform::app_surface_width(), 1000);
+  EXPECT_EQ(platform::app_surface_height(), 563);
 }
 
 }  // namespace

@@ -203,6 +203,31 @@ TEST_F(TextActions, CompletingAReplaceOnAContinueResetsTheStoryTextSpeed) {
   }
 }
 
+TEST_F(TextActions, AnExtendedReplaceWithoutDurationKeepsTheOriginAndScale) {
+  // The layouts re-wrap a text this way (centred origin, no scaling, duration -1): only the
+  // line width may change, or the text would shift off its place by half its size.
+  struct Case {
+    double duration;
+    bool origin_kept;
+  };
+  for (Case c : {Case{-1, true}, Case{0, false}}) {
+    SCOPED_TRACE(c.duration);
+    obj().story = [&] {
+      if (orvik_event()) orvik_text_create("txt", "", "A line", 100, 50, 0, 800, -1, -1, -4, 0);
+      if (orvik_event()) orvik_text_replace_ext("txt", " ", "", -1, -1, -1, 600, -1, -1, c.duration, -1);
+      if (orvik_event()) hold();
+    };
+    ov_text_auto = 1;
+    run(40);
+    ov_text_auto = 0;
+    ASSERT_EQ(event(), 2);
+    EXPECT_EQ(text_cell("txt", tc::linebreak), 600);
+    EXPECT_EQ(text_cell("txt", col::xorig) == 0 && text_cell("txt", col::yorig) == 0, c.origin_kept)
+        << text_cell("txt", col::xorig) << ", " << text_cell("txt", col::yorig);
+    restart();
+  }
+}
+
 TEST_F(TextActions, ALanguageThatDiffersCompletesAtOnceAndChangesNothing) {
   ov_lang_text = "en-US";
   obj().story = [&] {

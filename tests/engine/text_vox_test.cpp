@@ -130,14 +130,14 @@ TEST_F(Vox, ColourTagsForceTheRolesVoice) {
   };
   const Case cases[] = {
       {"#FFB6C1", {58, 19, 84}, {0.85, 0.95, 0.75, 0.8}},
-      {"#747474", {31, 47, 70, 67, 1}, {}},
-      {"#800000", {12, 18, 63, 89, 13}, {}},
+      {"#9C9C9C", {31, 47, 70, 67, 1}, {}},
+      {"#FF4E4E", {12, 18, 63, 89, 13}, {}},
       {"#BDB76B", {58, 19, 84, 8, 44}, {0.85, 0.95, 1, 1.05, 1.15, 1.07}},
       {"#bdb76b", {58, 19, 84, 8, 44}, {0.85, 0.95, 1, 1.05, 1.15, 1.07}},
       {"#aaaaaa", {59, 77, 52, 74, 49}, {}},
       {"#AAAAAA", {59, 77, 52, 74, 49}, {}},
       {"#aaa", {59, 77, 52, 74, 49}, {}},
-      {"#568b22", {57, 78, 56, 50, 4}, {}},
+      {"#629e27", {57, 78, 56, 50, 4}, {}},
       {"#8f8f8f", {54, 68, 32, 14, 21}, {}},
       {"#8f8f8f,#000000", {54, 68, 32, 14, 21}, {}},
       {"#123456", {}, {}},
@@ -162,7 +162,7 @@ TEST_F(Vox, ColourTagsForceTheRolesVoice) {
 TEST_F(Vox, ForcedVoiceReplacesTheCandidateUntilTheNextTag) {
   add_vox("", {81}, 1, 1, 0.5);
   set_speaker("");
-  typeset("[color=#747474]abcdefgh[pause=0.1]ijklmnopqrstuvwx[/color]", 25);
+  typeset("[color=#9C9C9C]abcdefgh[pause=0.1]ijklmnopqrstuvwx[/color]", 25);
   plays_per_typing_pass();
   ASSERT_GE(fake.plays.size(), 4u);
   std::set<int> role = {31, 47, 70, 67, 1};
@@ -175,7 +175,7 @@ TEST_F(Vox, ForcedVoiceReplacesTheCandidateUntilTheNextTag) {
   // A forced voice needs a vox row of the speaker: without one, nothing sounds.
   set_speaker("Nobody");
   fake.plays.clear();
-  typeset("[color=#747474]abcdefghijklmnop", 600);
+  typeset("[color=#9C9C9C]abcdefghijklmnop", 600);
   plays_per_typing_pass();
   EXPECT_TRUE(fake.plays.empty());
 }

@@ -65,8 +65,8 @@ struct Spans {
 inline const std::vector<Spans> spans = {
     {4, "#BDB76B", 1},   {6, "#BDB76B", 1},   {7, "#BDB76B", 3},   {10, "#BDB76B", 2},  {11, "#BDB76B", 2},
     {12, "#BDB76B", 2},  {14, "#BDB76B", 1},  {47, "#BDB76B", 1},  {51, "#BDB76B", 2},  {54, "#BDB76B", 1},
-    {112, "#BDB76B", 4}, {113, "#BDB76B", 2}, {147, "#BDB76B", 1}, {187, "#BDB76B", 1}, {146, "#568b22", 2},
-    {148, "#568b22", 1}, {186, "#FFB6C1", 1},
+    {112, "#BDB76B", 4}, {113, "#BDB76B", 2}, {147, "#BDB76B", 1}, {187, "#BDB76B", 1}, {146, "#629e27", 2},
+    {148, "#629e27", 1}, {186, "#FFB6C1", 1},
 };
 
 // Event keys of the prose: paragraph and characters into it; -1 the paragraph's end.
@@ -112,8 +112,8 @@ struct LayoutCall {
   bool protagonist_room;
 };
 inline const std::vector<LayoutCall> layout_calls = {
-    {18, 96, true},   {43, 97, false},  {57, 96, false},  {89, 97, false}, {95, 96, false},
-    {108, 97, false}, {117, 96, false}, {139, 97, false}, {151, 96, true}, {176, 97, false},
+    {18, 1073, true},   {43, 97, false},  {57, 96, false},  {89, 97, false}, {95, 96, false},
+    {108, 97, false}, {117, 96, false}, {139, 97, false}, {151, 1073, true}, {176, 97, false},
 };
 
 // Background changes in order, with the event of each.

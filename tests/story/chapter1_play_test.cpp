@@ -156,7 +156,7 @@ TEST_F(ChapterOne, StagingFollowsTheCourse) {
     // Named speakers only in the bottom layouts.
     for (const auto& [e, who] : speakers) {
       if (!who.empty()) {
-        EXPECT_EQ(at[e].textbox, 96) << "event " << e;
+        EXPECT_TRUE(at[e].textbox == 96 || at[e].textbox == 1073) << "event " << e;
       }
     }
   }

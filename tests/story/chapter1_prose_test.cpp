@@ -180,7 +180,7 @@ TEST_F(ChapterOneProse, ColourSpansAreClosedAndStandWhereTheRolesSpeak) {
   for (const ch::Spans& sp : ch::spans) expected[{sp.event, lower(sp.colour)}] = sp.count;
   EXPECT_EQ(found, expected);
   EXPECT_EQ(per_colour["#bdb76b"], 24);
-  EXPECT_EQ(per_colour["#568b22"], 3);
+  EXPECT_EQ(per_colour["#629e27"], 3);
   EXPECT_EQ(per_colour["#ffb6c1"], 1);
   // At 7 the second span holds the three clips: it closes after the last of them.
   const std::vector<Tag>& seven = shapes[7].tags;

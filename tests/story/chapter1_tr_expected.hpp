@@ -16,7 +16,7 @@ struct LayoutCall {
   int textbox;
 };
 inline const std::vector<LayoutCall> layout_calls = {
-    {16, 96}, {38, 97}, {49, 96}, {74, 97}, {77, 96}, {87, 97}, {93, 96}, {110, 97}, {118, 96}, {138, 97},
+    {16, 1073}, {38, 97}, {49, 96}, {74, 97}, {77, 96}, {87, 97}, {93, 96}, {110, 97}, {118, 1073}, {138, 97},
 };
 
 inline int event_of(int block) {

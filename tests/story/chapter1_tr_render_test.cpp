@@ -29,7 +29,7 @@ using namespace orvik;
 
 // The Turkish letters and the quotation marks the story's font has to carry, among plain ones.
 const char* const line =
-    "Davrin, kalk artık! İşe geç kalıyorsun; öğle treni çoktan gitti. Şemsiyeni al, ‘üşendim’ deme bana.";
+    "Davrin, kalk artık! İşe geç kalıyorsun; öğle treni çoktan gitti. Şemsiyeni al, ‘üşendim’ deme.";
 
 int code_points(const std::string& s) {
   int n = 0;

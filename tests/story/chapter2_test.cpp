@@ -141,8 +141,8 @@ TEST_F(ChapterTwoProse, TheFirstStretchWaitsAtEachParagraphAndTheRestRunsOn) {
 TEST_F(ChapterTwoProse, ColourSpansAndKeysStandWhereTheSoundsBelong) {
   const std::map<std::string, std::multiset<int>> want_spans = {
       {"#BDB76B", {8, 20}},
-      {"#800000", {27, 27, 31, 118, 120}},
-      {"#747474", {32, 41, 126, 156}},
+      {"#FF4E4E", {27, 27, 31, 118, 120}},
+      {"#9C9C9C", {32, 41, 126, 156}},
       {"#FFB6C1", {62, 124}},
   };
   struct Key {
@@ -196,7 +196,7 @@ TEST_F(ChapterTwoProse, ColourSpansAndKeysStandWhereTheSoundsBelong) {
     }
   }
   // The door is heard first, then the father's voice at once.
-  EXPECT_EQ(prose.at(126).text.rfind("[event=ev_other, sfx_30][color=#747474]", 0), 0u);
+  EXPECT_EQ(prose.at(126).text.rfind("[event=ev_other, sfx_30][color=#9C9C9C]", 0), 0u);
 }
 
 // ---- the chapter read headless ----

@@ -41,7 +41,7 @@ TEST_F(ChapterThreeRender, EachLayoutShowsItsTextOverTheStage) {
     int event;
     int text_x, text_y;  // where the text's first line begins
   };
-  for (const Shot& s : {Shot{60, 288, 86}, Shot{75, 390, 820}, Shot{200, 75, 820}}) {
+  for (const Shot& s : {Shot{60, 288, 86}, Shot{75, 420, 820}, Shot{200, 75, 820}}) {
     SCOPED_TRACE(testing::Message() << "event " << s.event);
     {
       orvik::SelfScope scope(meta());

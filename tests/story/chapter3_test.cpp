@@ -201,7 +201,7 @@ TEST(ChapterThreeProse, SpeakersPacingSpansAndKeysHaveTheChaptersShape) {
   EXPECT_EQ(
       colours,
       (std::map<std::string, int>{
-          {"#747474", 4}, {"#ffb6c1", 1}, {"#800000", 1}, {"#bdb76b", 5}, {"#aaaaaa", 5}, {"#8f8f8f", 2}}));
+          {"#9c9c9c", 4}, {"#ffb6c1", 1}, {"#ff4e4e", 1}, {"#bdb76b", 5}, {"#aaaaaa", 5}, {"#8f8f8f", 2}}));
   int novel = 0;
   for (const auto& [c, n] : novel_colours) novel += n;
   EXPECT_EQ(novel, 17);
@@ -244,7 +244,9 @@ TEST_F(ChapterThree, ReadingItStagesItsCourseAndEndsTheGame) {
     }
     // Layout and veil.
     const bool bottom = in(e, 67, 135) || in(e, 173, 240);
-    EXPECT_EQ(at(e).textbox, bottom ? 96 : 97);
+    // The bottom layout with the protagonist has a box of its own, right of his figure.
+    const bool beside_protagonist = in(e, 67, 92);
+    EXPECT_EQ(at(e).textbox, beside_protagonist ? 1073 : bottom ? 96 : 97);
     EXPECT_EQ(at(e).veil, in(e, 93, 135) || in(e, 173, 240) ? 0 : 1);
     // The music plays through its two stretches and is gone after each stop's fade.
     EXPECT_EQ(at(e).music, in(e, 50, 52) || in(e, 57, 69));

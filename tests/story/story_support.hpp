@@ -2,8 +2,12 @@
 // The story room with the game's chapters or a test chapter, driven headless.
 #include <unistd.h>
 
+#include <stb/stb_image.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "harness_support.hpp"
 #include "engine/choices/input.hpp"
@@ -14,8 +18,38 @@
 #include "engine/core/sequencer.hpp"
 #include "game/shell_support.hpp"
 #include "platform/containers.hpp"
+#include "platform/gfx/device.hpp"
 
 namespace story_test {
+
+// The last presented frame, written to `file` and read back (empty when none could be).
+struct Screenshot {
+  struct Pixel {
+    int r, g, b;
+  };
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;
+  Pixel at(int x, int y) const {
+    x = std::clamp(x, 0, w - 1);
+    y = std::clamp(y, 0, h - 1);
+    const unsigned char* p = &px[(static_cast<std::size_t>(y) * w + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+  int brightness(int x, int y) const {
+    const Pixel p = at(x, y);
+    return p.r + p.g + p.b;
+  }
+};
+inline Screenshot screenshot(const std::string& file) {
+  Screenshot f;
+  if (!platform::gfx::screenshot_save(file)) return f;
+  int n = 0;
+  unsigned char* data = stbi_load(file.c_str(), &f.w, &f.h, &n, 3);
+  if (!data) return f;
+  f.px.assign(data, data + static_cast<std::size_t>(f.w) * f.h * 3);
+  stbi_image_free(data);
+  return f;
+}
 
 // The game's rooms on the offscreen device at 1920 x 1080, for a look at what a chapter
 // draws; nullptr when no drawing context can be had.
@@ -44,6 +78,13 @@ class StoryRoom : public shell_test::Shell {
   void TearDown() override {
     Shell::TearDown();
     std::filesystem::remove_all(dir_);
+  }
+
+  // The story room with `script` as chapter one and no chapter after it.
+  static void only_chapter(game::ChapterScript script) {
+    game::chapter_register(1, script);
+    game::chapter_register(2, nullptr);
+    game::chapter_register(3, nullptr);
   }
 
   game::ObjMeta* meta() { return h().find<game::ObjMeta>(); }
@@ -106,6 +147,12 @@ class StoryRoom : public shell_test::Shell {
 
  private:
   std::filesystem::path dir_;
+};
+
+// The same on the offscreen device, for a look at what is drawn.
+class OffscreenStoryRoom : public StoryRoom {
+ protected:
+  platform::gfx::DeviceKind device() const override { return platform::gfx::DeviceKind::Offscreen; }
 };
 
 }  // namespace story_test

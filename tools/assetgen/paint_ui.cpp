@@ -36,10 +36,11 @@ double phase(int frame, int frames) {
   return frames > 0 ? static_cast<double>(frame) / frames : 0;
 }
 
-void panel(cairo_t* cr, const Box& b, Rgb base, double alpha, double radius) {
+// `sheen` lightens the top of the gradient; a box that text is read on keeps it low.
+void panel(cairo_t* cr, const Box& b, Rgb base, double alpha, double radius, double sheen = 0.12) {
   rounded_rect(cr, b.x0, b.y0, b.w(), b.h(), radius);
   cairo_pattern_t* p = cairo_pattern_create_linear(0, b.y0, 0, b.y1);
-  Rgb top = lighten(base, 0.12);
+  Rgb top = lighten(base, sheen);
   cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, alpha);
   cairo_pattern_add_color_stop_rgba(p, 1, base.r, base.g, base.b, std::min(1.0, alpha + 0.1));
   cairo_set_source(cr, p);
@@ -292,8 +293,16 @@ void paint_textbox(cairo_t* cr, const SpriteSpec& s, int) {
     fill(cr, {1, 0.63, 0.25}, 0.7);
     return;
   }
-  double alpha = layout == "mascot" ? 0.85 : 0.6;
-  panel(cr, b, base, alpha, layout == "mascot" ? 60 : 28);
+  // A name plate is a sprite of its own, laid under the name only while a name shows.
+  if (layout == "plate") {
+    rounded_rect(cr, b.x0, b.y0, b.w(), b.h(), 18);
+    fill(cr, scale(base, 0.7), s.look.num("alpha", 0.85));
+    rounded_rect(cr, b.x0 + 1.25, b.y0 + 1.25, b.w() - 2.5, b.h() - 2.5, 17);
+    stroke(cr, {1, 0.75, 0.4}, 2.5, 0.7);
+    return;
+  }
+  double alpha = s.look.num("alpha", layout == "mascot" ? 0.85 : 0.6);
+  panel(cr, b, base, alpha, layout == "mascot" ? 60 : 28, s.look.num("sheen", 0.12));
   if (layout == "mascot") {
     rounded_rect(cr, b.x0 + 24, b.y0 + 24, b.w() - 48, b.h() - 48, 40);
     stroke(cr, {0.18, 0.78, 0.84}, 6, 0.8);

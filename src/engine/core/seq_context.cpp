@@ -156,10 +156,10 @@ void view_set_port_size(int view, int w, int h) {
   platform::view_set_port(view, v.port_x, v.port_y, w, h);
 }
 
-void app_surface_fit(int w, int h) {
-  if (platform::app_surface_width() == w && platform::app_surface_height() == h) return;
-  platform::app_surface_resize(w, h);
-  platform::display_set_gui_size(w, h);
+void app_surface_fit(int w, int h, int gui_w, int gui_h) {
+  if (platform::app_surface_width() != w || platform::app_surface_height() != h) platform::app_surface_resize(w, h);
+  if (platform::display_get_gui_width() != gui_w || platform::display_get_gui_height() != gui_h)
+    platform::display_set_gui_size(gui_w, gui_h);
 }
 
 void set_drawing(bool on) {

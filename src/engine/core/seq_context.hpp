@@ -50,7 +50,8 @@ int window_width_now();
 int window_height_now();
 void view_set_camera_size(int view, double w, double h);
 void view_set_port_size(int view, int w, int h);
-void app_surface_fit(int w, int h);
+// The application surface w x h and the GUI layer gui_w x gui_h, each changed only when it differs.
+void app_surface_fit(int w, int h, int gui_w, int gui_h);
 void set_drawing(bool on);
 bool key_pressed_now(int key);
 double gui_mouse_x();

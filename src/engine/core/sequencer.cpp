@@ -70,27 +70,24 @@ bool any_table_missing(const ScriptState& s) {
   return false;
 }
 
-bool window_check(ScriptState& s) {
-  bool refresh = false;
+// The stage keeps its size and shape whatever the window's: the view shows the whole
+// display size, drawn into the largest rectangle of that shape the window holds (never
+// larger than the display size), which the device letterboxes into the window. The GUI
+// keeps the display size too, since what is drawn on it is laid out in display pixels.
+// Nothing on the stage depends on the window, so a new size needs no rebuild.
+void window_check() {
   int w = window_width_now();
   int h = window_height_now();
-  if (w <= 32 || h <= 32) return false;
-  if (w != dp_width_previous || h != dp_height_previous) {
-    dp_height = dp_width * h / w;
-    view_set_camera_size(to_index(dp_scale_view), dp_width, dp_height);
-    view_set_port_size(to_index(dp_scale_view), w, h);
-    if (platform::grid_exists(s.ds_perspective) && platform::grid_height(s.ds_perspective) > 0) {
-      platform::grid_set(s.ds_perspective, col::persp::persp_width, 0, w);
-      platform::grid_set(s.ds_perspective, col::persp::persp_height, 0, h);
-    }
-    dp_width_previous = w;
-    dp_height_previous = h;
-    refresh = true;
-  }
-  int w2 = to_index(std::min<double>(dp_width, w));
-  int h2 = to_index(std::min<double>(dp_height, h));
-  app_surface_fit(w2, h2);
-  return refresh;
+  if (w <= 32 || h <= 32 || !(dp_width > 0) || !(dp_height > 0)) return;
+  dp_width_previous = w;
+  dp_height_previous = h;
+  const double scale = std::min({1.0, w / dp_width, h / dp_height});
+  const int pw = std::max(1, static_cast<int>(std::lround(dp_width * scale)));
+  const int ph = std::max(1, static_cast<int>(std::lround(dp_height * scale)));
+  const int view = to_index(dp_scale_view);
+  view_set_camera_size(view, dp_width, dp_height);
+  view_set_port_size(view, pw, ph);
+  app_surface_fit(pw, ph, to_index(dp_width), to_index(dp_height));
 }
 
 // ---- executing a request ----
@@ -245,7 +242,7 @@ void orvik_event_set_target() {
       dp_fullscreen = fullscreen ? 1 : 0;
       refresh = true;
     }
-    if (dp_scale_view >= 0 && s.event_skip < 0 && window_check(s)) refresh = true;
+    if (dp_scale_view >= 0 && s.event_skip < 0) window_check();
     if (refresh) {
       ov_ui_visible = 1;
       sys_queue_destroy("log");

@@ -43,7 +43,9 @@ void draw_veil(const ScriptState& s) {
   gfx::draw_set_alpha(1);
 }
 
-void draw_textbox_row(Handle t, int row, const ScriptState& s, bool legacy, bool darken) {
+// `darken` is cleared once the veil is drawn: one veil a frame, so that a second box over the
+// first (a name plate) does not dim the picture again.
+void draw_textbox_row(Handle t, int row, const ScriptState& s, bool legacy, bool& darken) {
   RowFrame fr = row_frame_begin(t, row, s.time_offset);
   RowAnimation anim = row_animation(t, row);
   int shader = to_index(num(t, col::shader, row));
@@ -63,7 +65,10 @@ void draw_textbox_row(Handle t, int row, const ScriptState& s, bool legacy, bool
   bool usable = !legacy && sys_shader_exists(shader) == 1;
 
   if (legacy || num(t, col::def_script, row) == -1) {
-    if (darken) draw_veil(s);
+    if (darken) {
+      draw_veil(s);
+      darken = false;
+    }
     gfx::draw_sprite_general(fr.sprite, fr.frame, fr.left, fr.top, fr.part_w, fr.part_h, placed.drawn.x,
                              placed.drawn.y, placed.xscale, placed.yscale, placed.rot, c.c1, c.c2, c.c3, c.c4,
                              alpha_in);

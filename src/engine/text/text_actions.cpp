@@ -229,9 +229,10 @@ bool entry_ended(Handle t, int row) {
 }
 
 // Where the replace's origin and scaling factors go: a plain replace keeps them; the _ext
-// forms take the modes' values on the new image.
+// forms take the modes' values on the new image, except with a negative duration, which
+// lays the text out again and leaves its origin and scale as they were.
 ReplaceTargets replace_targets(const TextArgs& c, Handle t, int row) {
-  if (c.form == Form::replace_ext)
+  if (c.form == Form::replace_ext && c.duration >= 0)
     return entity_replace_targets(t, row, -1, true, c.xorig, c.yorig, c.scaling);
   ReplaceTargets to;
   to.xorig = num(t, col::xorig_start, row);

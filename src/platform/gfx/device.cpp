@@ -33,6 +33,9 @@ struct State {
   DeviceKind kind = DeviceKind::None;
   int width = 1280, height = 720, x = 0, y = 0;
   bool fullscreen = false;
+  // The window's size and place before it went full screen, to go back to.
+  int windowed_w = 1280, windowed_h = 720, windowed_x = 0, windowed_y = 0;
+  bool x11 = false;  // the size is the X server's
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool sdl_video = false;
@@ -57,10 +60,24 @@ IntRect letterbox(int outer_w, int outer_h) {
   return {(outer_w - w) / 2, (outer_h - h) / 2, w, h};
 }
 
+// The size the window really has. SDL takes a full-screen request as granted and reports
+// the display's size, also when no window manager carries it out and the window stays as
+// it was; on X the server knows the truth.
+// Read when SDL tells of a change and after a change of mode, not every frame: asking the
+// server waits for its answer.
+void read_window_size() {
+  if (!state.window || state.kind != DeviceKind::Window) return;
+  state.x11 = detail::x11_window_size(state.window, state.width, state.height);
+  if (!state.x11) SDL_GetWindowSize(state.window, &state.width, &state.height);
+  state.width = std::max(state.width, 1);
+  state.height = std::max(state.height, 1);
+}
+
 void drawable_size(int& w, int& h) {
   w = state.width;
   h = state.height;
-  if (state.window && state.kind == DeviceKind::Window) SDL_GL_GetDrawableSize(state.window, &w, &h);
+  // On X the drawable is the window; elsewhere a high-density display may give it more pixels.
+  if (state.window && state.kind == DeviceKind::Window && !state.x11) SDL_GL_GetDrawableSize(state.window, &w, &h);
   w = std::max(w, 1);
   h = std::max(h, 1);
 }
@@ -123,7 +140,7 @@ bool open_gl(const DeviceConfig& config) {
   }
   SDL_GL_SetSwapInterval(config.kind == DeviceKind::Window ? 1 : 0);
   if (config.kind == DeviceKind::Window) {
-    SDL_GetWindowSize(state.window, &state.width, &state.height);
+    read_window_size();
     SDL_GetWindowPosition(state.window, &state.x, &state.y);
   }
   return detail::batch_init();
@@ -196,6 +213,8 @@ bool device_open(const DeviceConfig& config) {
   state.width = std::max(1, config.window_width);
   state.height = std::max(1, config.window_height);
   state.fullscreen = config.fullscreen;
+  state.windowed_w = state.width;
+  state.windowed_h = state.height;
   state.app_w = state.gui_w = state.width;
   state.app_h = state.gui_h = state.height;
   detail::draw_state_init();
@@ -241,9 +260,17 @@ int window_height() {
   return state.height;
 }
 void window_set_size(int width, int height) {
-  state.width = std::max(1, width);
-  state.height = std::max(1, height);
+  width = std::max(1, width);
+  height = std::max(1, height);
   detail::frame_damaged();
+  if (state.fullscreen) {
+    // Full screen keeps the display's size; the request is the size to go back to.
+    state.windowed_w = width;
+    state.windowed_h = height;
+    return;
+  }
+  state.width = width;
+  state.height = height;
   if (state.window && state.kind == DeviceKind::Window) SDL_SetWindowSize(state.window, state.width, state.height);
 }
 int window_x() {
@@ -261,12 +288,31 @@ bool window_fullscreen() {
   return state.fullscreen;
 }
 void window_set_fullscreen(bool on) {
+  if (on == state.fullscreen) return;
+  if (on) {
+    state.windowed_w = state.width;
+    state.windowed_h = state.height;
+    state.windowed_x = state.x;
+    state.windowed_y = state.y;
+  }
   state.fullscreen = on;
   detail::frame_damaged();
   if (state.window && state.kind == DeviceKind::Window) {
     SDL_SetWindowFullscreen(state.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    SDL_GetWindowSize(state.window, &state.width, &state.height);
+    if (!on) {
+      // Without a window manager SDL keeps the display's size after leaving full screen;
+      // asking for the old size and place puts both back, in its records and on screen.
+      SDL_SetWindowSize(state.window, state.windowed_w, state.windowed_h);
+      SDL_SetWindowPosition(state.window, state.windowed_x, state.windowed_y);
+      state.x = state.windowed_x;
+      state.y = state.windowed_y;
+    }
+    read_window_size();
+    return;
   }
+  // The headless devices' window takes the display's size as a real one does.
+  state.width = on ? display_width() : state.windowed_w;
+  state.height = on ? display_height() : state.windowed_h;
 }
 int display_width() {
   SDL_DisplayMode m;
@@ -283,6 +329,7 @@ int display_height() {
 void window_notify_resized(int width, int height) {
   state.width = std::max(1, width);
   state.height = std::max(1, height);
+  read_window_size();
   detail::frame_damaged();
 }
 void window_notify_exposed() {

@@ -10,6 +10,8 @@
 #include "platform/gfx/draw.hpp"
 #include "platform/gfx/texture.hpp"
 
+struct SDL_Window;
+
 namespace platform::gfx::detail {
 
 // True while a GL context is current (window or offscreen device).
@@ -163,5 +165,9 @@ Texture sprite_frame_repeat_texture(int sprite, double frame);
 const Fbo* surface_fbo(int surface);
 int application_surface_ensure(int width, int height);
 void target_stack_clear(const char* where);
+
+// The size of an SDL window as the X server has it; false when the window is not on X (or
+// the build has no X library), and then SDL's own record is all there is.
+bool x11_window_size(SDL_Window* window, int& width, int& height);
 
 }  // namespace platform::gfx::detail
