@@ -146,7 +146,7 @@ class Readability : public story_test::OffscreenStoryRoom {
  protected:
   void SetUp() override {
     OffscreenStoryRoom::SetUp();
-    only_chapter(sample_chapter);
+    only_chapter(sample_chapter, 14);
     platform::register_object<Backdrop>("test_backdrop");
   }
   void TearDown() override {

@@ -80,11 +80,11 @@ class StoryRoom : public shell_test::Shell {
     std::filesystem::remove_all(dir_);
   }
 
-  // The story room with `script` as chapter one and no chapter after it.
-  static void only_chapter(game::ChapterScript script) {
-    game::chapter_register(1, script);
-    game::chapter_register(2, nullptr);
-    game::chapter_register(3, nullptr);
+  // The story room with `script` (of `events` events) as chapter one and no chapter after it.
+  static void only_chapter(game::ChapterScript script, int events) {
+    game::chapter_register(1, script, events);
+    game::chapter_register(2, nullptr, 0);
+    game::chapter_register(3, nullptr, 0);
   }
 
   game::ObjMeta* meta() { return h().find<game::ObjMeta>(); }

@@ -31,7 +31,7 @@ class StoryWindow : public story_test::OffscreenStoryRoom {
  protected:
   void SetUp() override {
     OffscreenStoryRoom::SetUp();
-    only_chapter(bottom_chapter);
+    only_chapter(bottom_chapter, 4);
   }
 
   Frame shot(const std::string& file) { return story_test::screenshot(file); }
