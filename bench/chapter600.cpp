@@ -435,7 +435,9 @@ void load_bench(benchmark::State& st, Kind kind) {
   if (rig.current() != lines) st.SkipWithError("the load did not arrive");
 }
 
-void frame_bench(benchmark::State& st, Kind kind) {
+// A frame of the stage at rest. `anew`: the window's contents are lost before each frame (as
+// when it is uncovered), so the frame is drawn again although nothing on it changed.
+void frame_bench(benchmark::State& st, Kind kind, bool anew) {
   Rig rig(kind);
   if (!rig.ok()) return st.SkipWithError("device could not be opened");
   rig.arrive(1);
@@ -445,7 +447,9 @@ void frame_bench(benchmark::State& st, Kind kind) {
   long frames = 0;
   counting = true;
   for (auto _ : st) {
+    if (anew) platform::gfx::window_notify_exposed();
     rig.h->run(1);
+    platform::gfx::device_finish();  // drawn to the end, not only queued
     ++frames;
   }
   counting = false;
@@ -490,8 +494,11 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("load to arrival at line 600, " + n).c_str(), load_bench, k)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("full stage frame, " + n).c_str(), frame_bench, k)
+    benchmark::RegisterBenchmark(("full stage frame, " + n).c_str(), frame_bench, k, false)
         ->Unit(benchmark::kMicrosecond);
+    if (k != Kind::None)
+      benchmark::RegisterBenchmark(("full stage frame drawn anew, " + n).c_str(), frame_bench, k, true)
+          ->Unit(benchmark::kMicrosecond);
   }
   benchmark::RegisterBenchmark("save at line 600", save_bench, Kind::None)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);

@@ -434,6 +434,50 @@ TEST_F(GfxSpritesRender, PagesAreSizedToWhatTheyHold) {
   EXPECT_PIXEL(s, 4, 4, 0, 0, 255, 255);
 }
 
+// Draws the sprite over blue in the ways that reach the trimmed image differently, and checks
+// the panel (200 x 60 red at 100, 500) is where it was and the rest is the image's own.
+void draws_in_place(int panel) {
+  constexpr int W = 1200, H = 600;
+  struct Case {
+    const char* what;
+    double scale;
+    bool filter, repeat, replace_blend;
+  };
+  const Case cases[] = {{"plain", 1, false, false, false},
+                        {"scaled and filtered", 0.5, true, false, false},
+                        {"replacing blend: the whole quad is drawn", 1, false, false, true},
+                        {"texture repeat", 1, false, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int s = surface_create(W, H);
+    surface_clear(s, c_black, 0);
+    surface_set_target(s);
+    draw_clear_alpha(c_blue, 1);
+    draw_set_texture_filter(c.filter);
+    draw_set_texture_repeat(c.repeat);
+    if (c.replace_blend) draw_set_blend_mode_ext(BlendFactor::One, BlendFactor::Zero);
+    draw_sprite_ext(panel, 0, 0, 0, c.scale, c.scale, 0, c_white, 1);
+    draw_set_blend_mode(BlendMode::Normal);
+    draw_set_texture_filter(false);
+    draw_set_texture_repeat(false);
+    surface_reset_target();
+    auto at = [&](double x, double y) {
+      return surface_read_pixel(s, static_cast<int>(x * c.scale), static_cast<int>(y * c.scale));
+    };
+    EXPECT_TRUE(gfx_test::near(at(200, 530), 255, 0, 0, 255)) << at(200, 530);
+    EXPECT_TRUE(gfx_test::near(at(104, 504), 255, 0, 0, 255)) << at(104, 504);
+    if (c.replace_blend) {
+      EXPECT_TRUE(gfx_test::near(at(50, 50), 0, 0, 0, 0)) << at(50, 50);  // the image's own transparency
+      EXPECT_TRUE(gfx_test::near(at(310, 530), 0, 0, 0, 0)) << at(310, 530);
+    } else {
+      EXPECT_TRUE(gfx_test::near(at(50, 50), 0, 0, 255, 255)) << at(50, 50);
+      EXPECT_TRUE(gfx_test::near(at(310, 530), 0, 0, 255, 255)) << at(310, 530);
+      EXPECT_TRUE(gfx_test::near(at(200, 580), 0, 0, 255, 255)) << at(200, 580);
+    }
+    surface_free(s);
+  }
+}
+
 // A large image whose pixels are a small panel keeps only the panel (and a pixel round it),
 // and draws exactly as the whole image would: placed where it was, transparent elsewhere,
 // however it is blended, filtered, scaled or repeated.
@@ -446,48 +490,24 @@ TEST_F(GfxSpritesRender, AMostlyTransparentImageIsStoredTrimmedAndDrawnInPlace) 
       d[0] = 255;
       d[3] = 255;
     }
-  int panel = sprite_add_from_pixels(px.data(), W, H, 1, 0, 0);
-  Texture t = sprite_get_texture(panel, 0);
-  EXPECT_EQ(t.width, W);
-  EXPECT_EQ(t.height, H);
-  EXPECT_EQ(t.texture_width, 202);
-  EXPECT_EQ(t.texture_height, 62);
-  EXPECT_FALSE(t.whole);
-
-  struct Case {
-    const char* what;
-    double scale;
-    bool filter, repeat, replace_blend;
-  };
-  const Case cases[] = {{"plain", 1, false, false, false},
-                        {"scaled and filtered", 0.5, true, false, false},
-                        {"replacing blend: the whole quad is drawn", 1, false, false, true},
-                        {"texture repeat", 1, false, true, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    int s = canvas(W, H);
-    surface_set_target(s);
-    draw_clear_alpha(c_blue, 1);
-    draw_set_texture_filter(c.filter);
-    draw_set_texture_repeat(c.repeat);
-    if (c.replace_blend) draw_set_blend_mode_ext(BlendFactor::One, BlendFactor::Zero);
-    draw_sprite_ext(panel, 0, 0, 0, c.scale, c.scale, 0, c_white, 1);
-    draw_set_blend_mode(BlendMode::Normal);
-    draw_set_texture_filter(false);
-    draw_set_texture_repeat(false);
-    surface_reset_target();
-    auto at = [&](double x, double y) { return surface_read_pixel(s, static_cast<int>(x * c.scale), static_cast<int>(y * c.scale)); };
-    EXPECT_TRUE(gfx_test::near(at(200, 530), 255, 0, 0, 255)) << at(200, 530);
-    EXPECT_TRUE(gfx_test::near(at(104, 504), 255, 0, 0, 255)) << at(104, 504);
-    if (c.replace_blend) {
-      EXPECT_TRUE(gfx_test::near(at(50, 50), 0, 0, 0, 0)) << at(50, 50);  // the image's own transparency
-      EXPECT_TRUE(gfx_test::near(at(310, 530), 0, 0, 0, 0)) << at(310, 530);
-    } else {
-      EXPECT_TRUE(gfx_test::near(at(50, 50), 0, 0, 255, 255)) << at(50, 50);
-      EXPECT_TRUE(gfx_test::near(at(310, 530), 0, 0, 255, 255)) << at(310, 530);
-      EXPECT_TRUE(gfx_test::near(at(200, 580), 0, 0, 255, 255)) << at(200, 580);
-    }
-    surface_free(s);
+  // Made from pixels, and read from a file decoded ahead (which keeps only the panel while
+  // it waits to be drawn).
+  auto folder = gfx_test::temp_dir("sprites_trimmed");
+  std::filesystem::create_directories(folder / "sprites");
+  std::ofstream(folder / "sprites.tsv") << header << "30\tspr_panel\ttextbox\t" << W << "\t" << H
+                                        << "\t1\t0\t0\t0\tfps\t\t\t\n";
+  stbi_write_png((folder / "sprites" / "spr_panel.png").string().c_str(), W, H, 4, px.data(), W * 4);
+  ASSERT_TRUE(sprites_load_list((folder / "sprites.tsv").string()));
+  sprite_prefetch(30);
+  for (int panel : {sprite_add_from_pixels(px.data(), W, H, 1, 0, 0), 30}) {
+    SCOPED_TRACE(panel);
+    Texture t = sprite_get_texture(panel, 0);
+    EXPECT_EQ(t.width, W);
+    EXPECT_EQ(t.height, H);
+    EXPECT_EQ(t.texture_width, 202);
+    EXPECT_EQ(t.texture_height, 62);
+    EXPECT_FALSE(t.whole);
+    draws_in_place(panel);
   }
 }
 

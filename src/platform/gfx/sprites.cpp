@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -65,11 +66,20 @@ struct Frame {
 
 // An image file decoded to RGBA, or why it could not be; with where each frame has pixels,
 // when that was found alongside the decoding.
+// A part of a frame, in its pixels.
+struct Trim {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
 struct Decoded {
   std::unique_ptr<std::uint8_t, void (*)(void*)> data{nullptr, std::free};
   int w = 0, h = 0;
   std::string failure;
   std::vector<Content> content;  // one per frame, or empty
+  // Set when the decoder kept only the part of a large single frame that has pixels: `data`
+  // then holds that part alone, `w` and `h` still the image's size.
+  bool trimmed = false;
+  Trim trim;
 };
 
 Decoded decode_file(const std::string& file) {
@@ -166,9 +176,6 @@ void delete_page_texture(Page& p) {
 // The part of a large frame that holds pixels, with a pixel of margin so that filtered
 // samples at its edge read what they always read; or the whole frame when trimming would
 // not save at least a third of it.
-struct Trim {
-  int x = 0, y = 0, w = 0, h = 0;
-};
 Trim trim_of(const Content& c, int cw, int ch, int width, int height) {
   Trim whole{0, 0, cw, ch};
   if (!c.known || c.opaque || cw != width || ch != height || c.right <= c.left || c.bottom <= c.top) return whole;
@@ -310,14 +317,29 @@ Decoded decode_and_scan(const std::string& file, int frames, int width, int heig
   d.content.reserve(static_cast<std::size_t>(frames));
   for (int f = 0; f < frames; ++f)
     d.content.push_back(content_of(d.data.get(), d.w, f * width, width, height, width, height));
+  // A large image with a small part of pixels (a full-screen panel) waits to be drawn as that
+  // part alone, so the whole image is not held until then.
+  if (frames != 1 || !goes_on_own_page(width, height)) return d;
+  const Trim t = trim_of(d.content[0], width, height, width, height);
+  if (t.w == width && t.h == height) return d;
+  auto* part = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h) * 4));
+  if (!part) return d;
+  for (int y = 0; y < t.h; ++y)
+    std::memcpy(part + static_cast<std::size_t>(y) * static_cast<std::size_t>(t.w) * 4,
+                d.data.get() + (static_cast<std::size_t>(t.y + y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(t.x)) * 4,
+                static_cast<std::size_t>(t.w) * 4);
+  d.data.reset(part);
+  d.trimmed = true;
+  d.trim = t;
   return d;
 }
 
 // Puts the frames of a strip (frames cells of cw x ch) on texture pages; `known` holds each
 // frame's content when it was found before, or is empty; `made` the textures of frames on
 // pages of their own made ahead in the listed size (used where that is the size, taken).
+// `pre`: the strip is that part alone of a single large frame, trimmed by the decoder.
 void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch, const std::vector<Content>& known = {},
-          std::vector<GLuint>* made = nullptr) {
+          std::vector<GLuint>* made = nullptr, const Trim* pre = nullptr) {
   flush();  // pending vertices may use a page that is about to be replaced
   int strip_w = cw * s.frames;
   s.frame.assign(static_cast<std::size_t>(s.frames), Frame{});
@@ -337,7 +359,7 @@ void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch, const std::vecto
           break;
         }
       const Content c = content(f);
-      const Trim t = trim_of(c, cw, ch, s.width, s.height);
+      const Trim t = pre ? *pre : trim_of(c, cw, ch, s.width, s.height);
       const bool trimmed = t.w != cw || t.h != ch;
       p->width = t.w;
       p->height = p->used_height = t.h;
@@ -351,9 +373,11 @@ void pack(Sprite& s, const std::uint8_t* strip, int cw, int ch, const std::vecto
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
       }
       mark_trimmed(p->texture, trimmed);
-      const std::size_t at = static_cast<std::size_t>(t.y) * static_cast<std::size_t>(strip_w) +
-                             static_cast<std::size_t>(f) * static_cast<std::size_t>(cw) + static_cast<std::size_t>(t.x);
-      upload(p->texture, 0, 0, t.w, t.h, strip + at * 4, strip_w);
+      const std::size_t at = pre ? 0
+                                 : static_cast<std::size_t>(t.y) * static_cast<std::size_t>(strip_w) +
+                                       static_cast<std::size_t>(f) * static_cast<std::size_t>(cw) +
+                                       static_cast<std::size_t>(t.x);
+      upload(p->texture, 0, 0, t.w, t.h, strip + at * 4, pre ? t.w : strip_w);
       s.frame[static_cast<std::size_t>(f)] = Frame{static_cast<int>(slot), -t.x, -t.y, cw, ch, c};
       if (slot < pages.size())
         pages[slot] = std::move(p);
@@ -568,7 +592,7 @@ void load(int index, Sprite& s) {
     pack_checker(s);
     return;
   }
-  pack(s, data, cw, ch, d.content, &made);
+  pack(s, data, cw, ch, d.content, &made, d.trimmed ? &d.trim : nullptr);
 }
 
 // Waits for a decode started ahead and drops its pixels.
