@@ -189,6 +189,38 @@ TEST_F(Render, AnUnchangedFrameIsNotDrawnAgain) {
   EXPECT_FALSE(frame(c_blue));
 }
 
+// A frame that differs from the one before in a small part draws only that part again; what
+// it shows is what drawing it whole shows, and the window's frame follows it.
+TEST_F(Render, AFrameThatChangesInAPartDrawsThatPartAgain) {
+  auto frame = [&](int square_x) {
+    frame_begin(100, 100);
+    view_begin(0, 0, 100, 100, 0, 0, 0, 100, 100);
+    draw_set_colour(c_red);
+    draw_rectangle(0, 0, 100, 100, false);
+    draw_set_colour(c_yellow);
+    draw_rectangle(square_x, 40, square_x + 9, 49, false);
+    view_end();
+    gui_begin(100, 100);
+    frame_present();
+  };
+  frame(10);
+  EXPECT_EQ(draw_stats_last_frame().surface_pixels_drawn, -1);
+  frame(30);  // the square moves: its old place and its new one are drawn again
+  const std::int64_t drawn = draw_stats_last_frame().surface_pixels_drawn;
+  EXPECT_GT(drawn, 0);
+  EXPECT_LT(drawn, 100 * 100 / 4);
+  std::string path = (gfx_test::temp_dir("shot6") / "frame.png").string();
+  ASSERT_TRUE(screenshot_save(path));
+  Png png = read_png(path);
+  // Window 320 x 180, the surface letterboxed at 70, 0 and scaled 1.8.
+  auto at = [&](int x, int y) { return png.at(70 + static_cast<int>(x * 1.8), static_cast<int>(y * 1.8)); };
+  EXPECT_TRUE(gfx_test::near(at(14, 44), 255, 0, 0, 255)) << at(14, 44);  // the old place, red again
+  EXPECT_TRUE(gfx_test::near(at(34, 44), 255, 255, 0, 255)) << at(34, 44);
+  EXPECT_TRUE(gfx_test::near(at(80, 80), 255, 0, 0, 255)) << at(80, 80);
+  EXPECT_EQ(surface_read_pixel(application_surface(), 14, 44), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(surface_read_pixel(application_surface(), 34, 44), (Pixel{255, 255, 0, 255}));
+}
+
 // The window's part of a frame waits until a screenshot asks for it, and a draw into another
 // surface in the middle of the frame sends what was kept first, in order.
 TEST_F(Render, DrawsKeepTheirOrderAroundAnotherSurface) {

@@ -358,6 +358,132 @@ struct FrameRecord {
   bool replaying = false;
 } rec;
 
+// The last frame sent whole from its record, to find what the next one changed.
+std::vector<RecordedCall> prev_calls;
+std::vector<BatchVertex> prev_vertices;
+std::size_t prev_window_from = 0;
+
+// A rectangle of a target's pixels (GL's window coordinates), right and bottom exclusive.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  void add(const PixelRect& r) {
+    if (r.empty()) return;
+    if (empty()) {
+      *this = r;
+      return;
+    }
+    x0 = std::min(x0, r.x0);
+    y0 = std::min(y0, r.y0);
+    x1 = std::max(x1, r.x1);
+    y1 = std::max(y1, r.y1);
+  }
+};
+
+// Where vertices land in their target's pixels, two pixels wider all round (filtering,
+// rounding).
+PixelRect pixels_of(const Target& t, const BatchVertex* v, std::size_t n) {
+  PixelRect r;
+  if (n == 0) return r;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  const Matrix4& m = t.matrix;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float cx = m[0] * v[i].x + m[4] * v[i].y + m[12], cy = m[1] * v[i].x + m[5] * v[i].y + m[13];
+    const float px = static_cast<float>(t.vp_x) + (cx + 1) * 0.5f * static_cast<float>(t.vp_w);
+    const float py = static_cast<float>(t.vp_y) + (cy + 1) * 0.5f * static_cast<float>(t.vp_h);
+    x0 = std::min(x0, px);
+    y0 = std::min(y0, py);
+    x1 = std::max(x1, px);
+    y1 = std::max(y1, py);
+  }
+  if (!std::isfinite(x0 + y0 + x1 + y1) || x1 - x0 > 1e6f || y1 - y0 > 1e6f)
+    return {-1000000, -1000000, 1000000, 1000000};
+  return {static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+          static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2};
+}
+
+GLuint app_surface_texture() {
+  const Fbo* f = rec.app_surface >= 0 ? surface_fbo(rec.app_surface) : nullptr;
+  return f ? f->texture : 0;
+}
+
+bool same_target(const Target& a, const Target& b) {
+  return a.fbo == b.fbo && a.window_frame == b.window_frame && a.vp_x == b.vp_x && a.vp_y == b.vp_y &&
+         a.vp_w == b.vp_w && a.vp_h == b.vp_h && a.matrix == b.matrix;
+}
+
+// What this frame's record changed from the last one sent whole, as one rectangle of the
+// application surface and one of the window's frame; false when it cannot be told (another
+// number or order of calls, a changed clear), and the whole frame is drawn.
+bool damage_of(PixelRect& app, PixelRect& window, GLuint app_texture) {
+  const std::size_t n = rec.calls.size();
+  if (n != prev_calls.size() || rec.window_from != prev_window_from) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const RecordedCall& c = rec.calls[i];
+    const RecordedCall& p = prev_calls[i];
+    if (c.clear != p.clear || !same_target(c.target, p.target)) return false;
+    if (c.clear) {
+      if (!std::equal(std::begin(c.rgba), std::end(c.rgba), std::begin(p.rgba))) return false;
+      continue;
+    }
+    const BatchVertex* cv = rec.vertices.data() + c.first;
+    const BatchVertex* pv = prev_vertices.data() + p.first;
+    if (c.key == p.key && c.count == p.count && std::memcmp(cv, pv, c.count * sizeof(BatchVertex)) == 0) continue;
+    PixelRect& r = i < rec.window_from ? app : window;
+    if (c.key == p.key && c.count == p.count && c.key.mode == GL_TRIANGLES && c.count % 3 == 0) {
+      // A batch of the same draws: only the triangles that moved or changed.
+      for (std::uint32_t k = 0; k < c.count; k += 3) {
+        if (std::memcmp(cv + k, pv + k, 3 * sizeof(BatchVertex)) == 0) continue;
+        r.add(pixels_of(c.target, cv + k, 3));
+        r.add(pixels_of(p.target, pv + k, 3));
+      }
+      continue;
+    }
+    r.add(pixels_of(c.target, cv, c.count));
+    r.add(pixels_of(p.target, pv, p.count));
+  }
+  if (app.empty()) return true;
+  // The window's part draws the application surface: what changed there changes where it
+  // is drawn. Its place follows from the quad's texture coordinates.
+  if (rec.window_from == 0 || rec.calls[0].target.fb_width <= 0 || rec.calls[0].target.fb_height <= 0)
+    return false;
+  const Target& surface = rec.calls[0].target;  // the frame starts by clearing the surface
+  for (std::size_t i = rec.window_from; i < n; ++i) {
+    const RecordedCall& c = rec.calls[i];
+    if (c.clear || c.key.texture != app_texture || c.count == 0) continue;
+    const BatchVertex* v = rec.vertices.data() + c.first;
+    float u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f, x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (std::uint32_t k = 0; k < c.count; ++k) {
+      u0 = std::min(u0, v[k].u);
+      u1 = std::max(u1, v[k].u);
+      v0 = std::min(v0, v[k].v);
+      v1 = std::max(v1, v[k].v);
+      x0 = std::min(x0, v[k].x);
+      x1 = std::max(x1, v[k].x);
+      y0 = std::min(y0, v[k].y);
+      y1 = std::max(y1, v[k].y);
+    }
+    if (!(u1 > u0) || !(v1 > v0)) return false;
+    auto at = [&](int px, int py) {
+      const float u = static_cast<float>(px) / static_cast<float>(surface.fb_width);
+      const float w = static_cast<float>(py) / static_cast<float>(surface.fb_height);
+      return BatchVertex{x0 + (u - u0) / (u1 - u0) * (x1 - x0), y0 + (w - v0) / (v1 - v0) * (y1 - y0), 0, 0, 0};
+    };
+    const BatchVertex corners[2] = {at(app.x0, app.y0), at(app.x1, app.y1)};
+    window.add(pixels_of(c.target, corners, 2));
+  }
+  return true;
+}
+
+void scissor(const PixelRect* r) {
+  if (!r) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(r->x0, r->y0, std::max(0, r->x1 - r->x0), std::max(0, r->y1 - r->y0));
+}
+
 constexpr std::uint64_t hash_seed = 0xcbf29ce484222325ull;
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
@@ -440,15 +566,25 @@ void clear_now(const Target& t, const float (&rgba)[4]) {
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void run_calls(std::size_t from, std::size_t to) {
+// Sends calls [from, to); with rectangles given, each part draws only inside its own (the
+// rest of the target holds what the last frame left there, which is what this one draws).
+void run_calls(std::size_t from, std::size_t to, const PixelRect* app = nullptr,
+               const PixelRect* window = nullptr) {
   rec.replaying = true;
+  int part = -1;
   for (std::size_t i = from; i < to && i < rec.calls.size(); ++i) {
     const RecordedCall& c = rec.calls[i];
+    const int now = i < rec.window_from ? 0 : 1;
+    if (now != part) {
+      part = now;
+      scissor(part == 0 ? app : window);
+    }
     if (c.clear)
       clear_now(c.target, c.rgba);
     else
       draw_vertices(c.target, c.key, rec.vertices.data() + c.first, c.count);
   }
+  if (part != -1 && (app || window)) scissor(nullptr);
   rec.replaying = false;
 }
 
@@ -541,10 +677,26 @@ void record_run(bool run_app_part, bool keep_window_part) {
     rec.have_last = false;
     return;
   }
+  const bool was_touched = rec.touched;
+  rec.touched = true;
   rec.on = false;
+  PixelRect app, window;
+  const bool partial = rec.whole && rec.have_last && !was_touched &&
+                       damage_of(app, window, app_surface_texture());
+  rec.touched = false;
   rec.have_last = rec.whole;
   rec.last_hash = rec.hash;
-  if (run_app_part) run_calls(0, keep_window_part ? rec.window_from : rec.calls.size());
+  if (rec.whole) {
+    prev_calls = rec.calls;
+    prev_vertices = rec.vertices;
+    prev_window_from = rec.window_from;
+  }
+  const std::size_t app_end = keep_window_part ? rec.window_from : rec.calls.size();
+  if (run_app_part) {
+    run_calls(0, app_end, partial ? &app : nullptr, partial ? &window : nullptr);
+    const std::int64_t area = app.empty() ? 0 : static_cast<std::int64_t>(app.x1 - app.x0) * (app.y1 - app.y0);
+    stats_now.surface_pixels_drawn = partial ? area : -1;
+  }
   if (keep_window_part) {
     rec.window_pending = true;
     return;
@@ -573,6 +725,9 @@ void record_drop_window() {
 void record_reset() {
   record_clear_all();
   rec = FrameRecord{};
+  prev_calls.clear();
+  prev_vertices.clear();
+  prev_window_from = 0;
 }
 void gl_direct() {
   if (rec.replaying) return;

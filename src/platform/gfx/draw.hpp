@@ -211,6 +211,9 @@ struct DrawStats {
   // The frame was drawn; false when it was the same as the frame before and nothing else
   // had changed, so the picture shown was kept.
   bool drawn = true;
+  // Pixels of the application surface drawn again: -1 for all of it, else the part that
+  // changed from the frame before (the rest kept what that frame left).
+  std::int64_t surface_pixels_drawn = -1;
 };
 DrawStats draw_stats_last_frame();
 
