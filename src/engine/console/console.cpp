@@ -170,8 +170,11 @@ void handle_key(int key) {
       sys_cmd_enter();
       break;
     default: {
-      const std::string typed = platform::keyboard_lastchar();
-      if (typed.empty() || typed == "#") break;
+      // All the frame typed: keystrokes gathered by a slow frame each count.
+      std::string typed = platform::keyboard_frame_text();
+      if (typed.empty()) typed = platform::keyboard_lastchar();
+      std::erase(typed, '#');
+      if (typed.empty()) break;
       // Bytes are bounded too: stray continuation bytes count as no character.
       if (char_count(cmd_input) + char_count(typed) > cmd_line_max ||
           cmd_input.size() + typed.size() > 4 * cmd_line_max) {
