@@ -343,4 +343,31 @@ TEST_F(ConsoleLine, KeystrokesGatheredInOneFrameAllReachTheLine) {
   }
 }
 
+// The frame's last key acts after what the frame typed before it, and Esc closes the console
+// whatever key the frame pressed after it.
+TEST_F(ConsoleLine, TheLastKeyOfASlowFrameActsAfterItsCharactersAndEscWins) {
+  type("pro");
+  for (const char* c : {"b", "e"}) {
+    h.press_key(vk::letter_a);
+    h.type(c);
+    h.release_key(vk::letter_a);
+  }
+  h.press_key(vk::enter);
+  h.release_key(vk::enter);
+  h.run(1);
+  h.run(1);
+  EXPECT_TRUE(seen.called) << "the line ran as \"probe\"";
+  EXPECT_EQ(cmd_input, "");
+
+  h.press_key(vk::escape);
+  h.release_key(vk::escape);
+  h.press_key(vk::letter_a + 3);
+  h.type("D");
+  h.release_key(vk::letter_a + 3);
+  h.run(1);
+  h.run(1);
+  EXPECT_EQ(cmd_visible, 0);
+}
+
+
 }  // namespace
