@@ -44,6 +44,7 @@ struct State {
   int last_pressed = 0;
   int lastkey = 0;
   std::string lastchar;
+  std::string frame_text;  // everything typed since the frame began, in order
   std::array<bool, 4> mdown{}, mheld{}, mpressed{}, mreleased{};
   bool wheel_up = false, wheel_down = false;
   double mx = 0, my = 0;
@@ -96,8 +97,12 @@ void key_up(int k) {
   }
 }
 
+// A slow frame can gather several keystrokes; the last character alone would lose the others.
+constexpr std::size_t frame_text_max = 4096;
+
 void set_lastchar_from(std::string_view utf8) {
   if (utf8.empty()) return;
+  if (state.frame_text.size() + utf8.size() <= frame_text_max) state.frame_text.append(utf8);
   // The last code point: step back over continuation bytes.
   size_t start = utf8.size() - 1;
   while (start > 0 && (static_cast<unsigned char>(utf8[start]) & 0xC0) == 0x80) --start;
@@ -388,8 +393,12 @@ void keyboard_set_lastkey(int key) {
 const std::string& keyboard_lastchar() {
   return state.lastchar;
 }
+const std::string& keyboard_frame_text() {
+  return state.frame_text;
+}
 void keyboard_set_lastchar(std::string_view utf8) {
   state.lastchar.assign(utf8);
+  state.frame_text.clear();
 }
 
 // ---- mouse ----
@@ -542,6 +551,7 @@ bool input_begin_frame() {
   state.mreleased.fill(false);
   state.wheel_up = state.wheel_down = false;
   state.gestures.clear();
+  state.frame_text.clear();
 
   bool keep = take_pending(false);
   pointer_track(state.mx, state.my);

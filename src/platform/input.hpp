@@ -61,7 +61,11 @@ void keyboard_set_lastkey(int key);
 void keyboard_clear(int key);
 // The last character typed (UTF-8; "" after clearing or before any typing).
 const std::string& keyboard_lastchar();
+// Setting the last character also forgets what this frame typed.
 void keyboard_set_lastchar(std::string_view utf8);
+// Everything typed since this frame began, in order (UTF-8): a slow frame may hold several
+// keystrokes, of which the last character is only one.
+const std::string& keyboard_frame_text();
 
 // ---- mouse ----
 // The pointer in room coordinates (through view 0 when views are on).

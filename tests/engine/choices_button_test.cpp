@@ -209,6 +209,38 @@ TEST_F(Buttons, ThePointerPressesAndReleasesToSelect) {
   EXPECT_EQ(state().button_hover, Value("a"));
 }
 
+// A tap on a button arrives with no hover before it: the pointer comes, presses and lets go
+// in one frame. The Step that reads the release as a continue runs before the buttons are
+// drawn, yet the tap is the button's alone; a tap beside it continues as before.
+TEST_F(Buttons, ATapOnAButtonInOneFrameSelectsItAndDoesNotContinue) {
+  three_buttons();
+  run(1);
+  struct Case {
+    double x, y;
+    const char* result;
+    int continued;
+  };
+  for (const Case& c : {Case{150, 110, "a", 0}, Case{150, 600, nullptr, 1}}) {
+    point(-500, -500);
+    run(1);
+    state().button_result = -1;
+    int continued = -1;
+    obj().before = [&] {
+      if (!platform::mouse_check_button_released(platform::mb_left)) return;
+      state().text_continue = 0;
+      orvik_do_continue(-1);
+      continued = static_cast<int>(state().text_continue);
+    };
+    point(c.x, c.y);
+    click();
+    unclick();
+    run(1);
+    obj().before = nullptr;
+    EXPECT_EQ(state().button_result, c.result ? Value(c.result) : Value(-1)) << c.y;
+    EXPECT_EQ(continued, c.continued) << c.y;
+  }
+}
+
 TEST_F(Buttons, AReleaseAwayFromThePressSelectsNothing) {
   three_buttons();
   run(1);

@@ -314,4 +314,60 @@ TEST_F(ConsoleLine, AHandledKeyIsHiddenFromLaterReaders) {
   h.run(1);
 }
 
+// A slow frame gathers several keystrokes: each key pressed and released, with its character,
+// before the frame begins. Every character reaches the line in the order typed.
+TEST_F(ConsoleLine, KeystrokesGatheredInOneFrameAllReachTheLine) {
+  struct Case {
+    std::vector<std::pair<int, const char*>> strokes;
+    const char* line;
+    double caret;
+  };
+  const Case cases[] = {
+      {{{vk::letter_a + 7, "h"}, {vk::letter_a + 4, "e"}}, "he", 3},
+      {{{vk::letter_a + 15, "p"}, {vk::letter_a, "a"}, {vk::letter_a + 19, "t"}}, "pat", 4},
+      {{{vk::letter_a + 2, "\xc3\xa7"}, {vk::letter_a + 23, "x"}}, "\xc3\xa7x", 3},
+      {{{vk::letter_a, "#"}, {vk::letter_a + 1, "b"}}, "b", 2},
+  };
+  for (const Case& c : cases) {
+    cmd_input.clear();
+    cmd_input_index = 1;
+    for (const auto& [key, text] : c.strokes) {
+      h.press_key(key);
+      h.type(text);
+      h.release_key(key);
+    }
+    h.run(1);
+    h.run(1);
+    EXPECT_EQ(cmd_input, c.line);
+    EXPECT_EQ(cmd_input_index, c.caret) << c.line;
+  }
+}
+
+// The frame's last key acts after what the frame typed before it, and Esc closes the console
+// whatever key the frame pressed after it.
+TEST_F(ConsoleLine, TheLastKeyOfASlowFrameActsAfterItsCharactersAndEscWins) {
+  type("pro");
+  for (const char* c : {"b", "e"}) {
+    h.press_key(vk::letter_a);
+    h.type(c);
+    h.release_key(vk::letter_a);
+  }
+  h.press_key(vk::enter);
+  h.release_key(vk::enter);
+  h.run(1);
+  h.run(1);
+  EXPECT_TRUE(seen.called) << "the line ran as \"probe\"";
+  EXPECT_EQ(cmd_input, "");
+
+  h.press_key(vk::escape);
+  h.release_key(vk::escape);
+  h.press_key(vk::letter_a + 3);
+  h.type("D");
+  h.release_key(vk::letter_a + 3);
+  h.run(1);
+  h.run(1);
+  EXPECT_EQ(cmd_visible, 0);
+}
+
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/choices/widget.hpp"
 #include "engine/core/globals.hpp"
 #include "engine/core/lookups.hpp"
 #include "engine/core/script_state.hpp"
@@ -61,6 +62,11 @@ void orvik_do_continue(double) {
   if (s->event_noskip == 1 || s->mouse_hover == 1) return;
   if (orvik_exists(all, orvik_type_option) == 1 || s->option_pause > 0) return;
   if (!(s->button_hover == platform::Value(-1))) return;
+  // A tap comes onto a button, presses and lets go in one frame: the button, drawn after
+  // this Step, has not seen the pointer yet, and takes the tap as its own.
+  if ((widget_pressed() || widget_released()) && ov_log_visible == 0 && ov_ui_visible == 1 &&
+      widget_pointer_on_any_drawn(s->ds_button))
+    return;
   s->text_continue = 1;
 }
 

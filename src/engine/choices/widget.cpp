@@ -195,6 +195,20 @@ bool widget_pointer_inside(Handle t, int row, const WidgetGeom& g) {
                             (b.bottom - b.top) * g.yscale) == 1;
 }
 
+bool widget_pointer_on_any_drawn(Handle t) {
+  if (!platform::grid_exists(t)) return false;
+  for (int r = 0; r < platform::grid_height(t); ++r) {
+    if (grid_get(t, col::name, r) == platform::Value(-1) || num(t, col::drawn_rot, r) != 0) continue;
+    WidgetGeom g;
+    g.x = num(t, col::drawn_x, r);
+    g.y = num(t, col::drawn_y, r);
+    g.xscale = num(t, col::drawn_xscale, r);
+    g.yscale = num(t, col::drawn_yscale, r);
+    if (widget_pointer_inside(t, r, g)) return true;
+  }
+  return false;
+}
+
 bool widget_pointer_moved(double xprevious, double yprevious) {
   return platform::mouse_x() != xprevious || platform::mouse_y() != yprevious;
 }

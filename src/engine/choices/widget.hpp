@@ -78,6 +78,8 @@ WidgetGeom widget_geometry(platform::Handle table, int row, double ox, double oy
 double widget_frame_step(platform::Handle table, int row, double time_offset);
 // The pointer over the unrotated hit box of the idle sprite's bounding box, edges in.
 bool widget_pointer_inside(platform::Handle table, int row, const WidgetGeom& g);
+// The pointer over the hit box of any unrotated row as last drawn (its drawn columns).
+bool widget_pointer_on_any_drawn(platform::Handle table);
 // Pointer tests against the position at the end of the last draw.
 bool widget_pointer_moved(double xprevious, double yprevious);
 bool widget_pressed();

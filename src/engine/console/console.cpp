@@ -128,6 +128,27 @@ void settle_line() {
   cmd_input_index = std::clamp(cmd_input_index, 1.0, line_end());
 }
 
+// Puts what this frame typed at the caret: keystrokes gathered by a slow frame each count,
+// and those that came before the frame's last key (the Enter that runs the line) as well.
+void insert_typed() {
+  const std::size_t caret = static_cast<std::size_t>(std::max(0.0, cmd_input_index - 1));
+  std::string typed = platform::keyboard_frame_text();
+  if (typed.empty()) typed = platform::keyboard_lastchar();
+  std::erase(typed, '#');
+  if (typed.empty()) return;
+  // Bytes are bounded too: stray continuation bytes count as no character.
+  if (char_count(cmd_input) + char_count(typed) > cmd_line_max ||
+      cmd_input.size() + typed.size() > 4 * cmd_line_max) {
+    cmd_input_result = line_too_long();
+    platform::keyboard_set_lastchar("");
+    return;
+  }
+  cmd_current = 0;
+  cmd_input.insert(byte_offset(cmd_input, caret), typed);
+  cmd_input_index += static_cast<double>(char_count(typed));
+  platform::keyboard_set_lastchar("");
+}
+
 void handle_key(int key) {
   namespace vk = platform::vk;
   const int history = platform::list_exists(ds_cmd_history) ? platform::list_size(ds_cmd_history) : -1;
@@ -169,22 +190,8 @@ void handle_key(int key) {
     case vk::enter:
       sys_cmd_enter();
       break;
-    default: {
-      const std::string typed = platform::keyboard_lastchar();
-      if (typed.empty() || typed == "#") break;
-      // Bytes are bounded too: stray continuation bytes count as no character.
-      if (char_count(cmd_input) + char_count(typed) > cmd_line_max ||
-          cmd_input.size() + typed.size() > 4 * cmd_line_max) {
-        cmd_input_result = line_too_long();
-        platform::keyboard_set_lastchar("");
-        break;
-      }
-      cmd_current = 0;
-      cmd_input.insert(byte_offset(cmd_input, caret), typed);
-      cmd_input_index += static_cast<double>(char_count(typed));
-      platform::keyboard_set_lastchar("");
+    default:
       break;
-    }
   }
 }
 
@@ -248,7 +255,10 @@ void sys_cmd_perform() {
 
   cmd_input_result.clear();
   cmd_refresh = 1;
-  const int key = platform::keyboard_lastkey();
+  // Esc closes the console whatever else the frame pressed after it.
+  const int key = platform::keyboard_check_pressed(platform::vk::escape) ? platform::vk::escape
+                                                                          : platform::keyboard_lastkey();
+  insert_typed();
   handle_key(key);
   settle_line();
   // The key that closed the console was the console's: its release must not reach the
