@@ -349,7 +349,7 @@ int reading_probe(platform::gfx::DeviceKind kind) {
 void reading_figure(const char* self, platform::gfx::DeviceKind kind) {
   const std::string name = kind == platform::gfx::DeviceKind::None ? "none" : "offscreen";
   constexpr int runs = 3;
-  std::vector<double> gained, surfaces, idle;
+  std::vector<double> gained, surfaces, idle, peak;
   std::vector<std::thread> children;
   std::mutex m;
   for (int i = 0; i < runs; ++i)
@@ -360,6 +360,7 @@ void reading_figure(const char* self, platform::gfx::DeviceKind kind) {
         if (std::fscanf(from_child, "%lf %lf %d %lf", &first, &last, &gained_surfaces, &idle_mib) != 4) return false;
         std::lock_guard<std::mutex> lock(m);
         gained.push_back(last - first);
+        peak.push_back(last);
         surfaces.push_back(gained_surfaces);
         idle.push_back(idle_mib);
         return true;
@@ -373,6 +374,7 @@ void reading_figure(const char* self, platform::gfx::DeviceKind kind) {
     return;
   }
   put(row, median(gained), "MiB");
+  put("peak memory while reading 600 lines, " + name + " (median of 3)", median(peak), "MiB");
   put("surfaces gained over reading 600 lines, " + name, median(surfaces), "");
   if (kind != platform::gfx::DeviceKind::None)
     put("pictures off screen kept at line 600 (budget " +
