@@ -219,6 +219,28 @@ TEST_F(Render, AFrameThatChangesInAPartDrawsThatPartAgain) {
   EXPECT_TRUE(gfx_test::near(at(80, 80), 255, 0, 0, 255)) << at(80, 80);
   EXPECT_EQ(surface_read_pixel(application_surface(), 14, 44), (Pixel{255, 0, 0, 255}));
   EXPECT_EQ(surface_read_pixel(application_surface(), 34, 44), (Pixel{255, 255, 0, 255}));
+
+  // A picture the frame draws changed between frames: the whole frame is drawn again, though
+  // its calls differ from the last only in the square.
+  int picture = canvas(100, 100);
+  auto framed = [&](int square_x) {
+    frame_begin(100, 100);
+    view_begin(0, 0, 100, 100, 0, 0, 0, 100, 100);
+    draw_surface(picture, 0, 0);
+    draw_set_colour(c_yellow);
+    draw_rectangle(square_x, 40, square_x + 9, 49, false);
+    view_end();
+    gui_begin(100, 100);
+    frame_present();
+  };
+  framed(10);
+  framed(30);
+  surface_set_target(picture);
+  draw_clear_alpha(c_blue, 1);
+  surface_reset_target();
+  framed(50);
+  EXPECT_EQ(draw_stats_last_frame().surface_pixels_drawn, -1);
+  EXPECT_EQ(surface_read_pixel(application_surface(), 80, 80), (Pixel{0, 0, 255, 255}));
 }
 
 // The window's part of a frame waits until a screenshot asks for it, and a draw into another

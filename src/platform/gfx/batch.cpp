@@ -351,9 +351,7 @@ struct FrameRecord {
   std::vector<BatchVertex> vertices;
   std::size_t window_from = 0;  // the first call of the window's part
   bool window_pending = false;  // the window's part of the last frame waits to be drawn
-  std::uint64_t hash = 0;
-  std::uint64_t last_hash = 0;  // of the last frame sent whole from its record
-  bool have_last = false;
+  bool have_last = false;  // a frame was sent whole from its record, and is kept to compare
   bool touched = true;  // GL work besides the record since the last frame was sent
   bool replaying = false;
 } rec;
@@ -475,6 +473,23 @@ bool damage_of(PixelRect& app, PixelRect& window, GLuint app_texture) {
   return true;
 }
 
+// What the frame changed, found once when the frame is sent: `partial` when the frame can be
+// drawn again in its two rectangles alone (both empty: it is the frame shown).
+struct Damage {
+  bool known = false, partial = false;
+  PixelRect app, window;
+};
+Damage damage;
+
+const Damage& frame_damage() {
+  if (!damage.known) {
+    damage.known = true;
+    damage.partial = rec.whole && rec.have_last && !rec.touched &&
+                     damage_of(damage.app, damage.window, app_surface_texture());
+  }
+  return damage;
+}
+
 void scissor(const PixelRect* r) {
   if (!r) {
     glDisable(GL_SCISSOR_TEST);
@@ -484,37 +499,6 @@ void scissor(const PixelRect* r) {
   glScissor(r->x0, r->y0, std::max(0, r->x1 - r->x0), std::max(0, r->y1 - r->y0));
 }
 
-constexpr std::uint64_t hash_seed = 0xcbf29ce484222325ull;
-
-std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
-  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  return h * 0x100000001b3ull;
-}
-std::uint64_t mix_bytes(std::uint64_t h, const void* data, std::size_t n) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    h = mix(h, w);
-  }
-  std::uint64_t tail = 0;
-  std::memcpy(&tail, p + i, n - i);
-  return mix(h, tail ^ n);
-}
-std::uint64_t mix_target(std::uint64_t h, const Target& t) {
-  const int ints[] = {static_cast<int>(t.fbo), t.window_frame, t.fb_width, t.fb_height, t.vp_x, t.vp_y, t.vp_w,
-                      t.vp_h};
-  h = mix_bytes(h, ints, sizeof ints);
-  return mix_bytes(h, t.matrix.data(), sizeof(float) * 16);
-}
-std::uint64_t mix_key(std::uint64_t h, const BatchKey& k) {
-  const int ints[] = {static_cast<int>(k.texture), static_cast<int>(k.mode), static_cast<int>(k.program), k.matrix,
-                      static_cast<int>(k.blend.mode), static_cast<int>(k.blend.src), static_cast<int>(k.blend.dst),
-                      static_cast<int>(k.blend.src_alpha), static_cast<int>(k.blend.dst_alpha), k.blend_enable,
-                      k.filter, k.repeat, k.border};
-  return mix_bytes(h, ints, sizeof ints);
-}
 
 bool recordable(const Target& t) {
   return rec.on && !t.discard && (t.window_frame || (t.surface >= 0 && t.surface == rec.app_surface));
@@ -601,6 +585,7 @@ void record_stop() {
   rec.on = false;
   rec.whole = false;
   rec.touched = true;
+  damage = Damage{};
   run_calls(0, rec.calls.size());
   record_clear_all();
 }
@@ -621,8 +606,6 @@ void flush() {
     c.key = b.key;
     c.first = static_cast<std::uint32_t>(rec.vertices.size());
     c.count = static_cast<std::uint32_t>(b.vertices.size());
-    rec.hash = mix_bytes(mix_key(mix_target(rec.hash, c.target), c.key), b.vertices.data(),
-                         b.vertices.size() * sizeof(BatchVertex));
     rec.vertices.insert(rec.vertices.end(), b.vertices.begin(), b.vertices.end());
     rec.calls.push_back(c);
     b.vertices.clear();
@@ -641,7 +624,6 @@ void clear_target(const float (&rgba)[4]) {
     c.target = b.target;
     c.clear = true;
     std::copy(std::begin(rgba), std::end(rgba), c.rgba);
-    rec.hash = mix_bytes(mix(mix_target(rec.hash, c.target), 0xC1EA5), rgba, sizeof rgba);
     rec.calls.push_back(c);
     return;
   }
@@ -655,10 +637,7 @@ void record_begin(int app_surface) {
   record_clear_all();
   rec.on = rec.whole = rec.in_frame = b.ready;
   rec.app_surface = app_surface;
-  rec.hash = hash_seed;
-}
-bool record_active() {
-  return rec.on;
+  damage = Damage{};
 }
 void record_window_part() {
   if (!rec.in_frame) return;
@@ -667,25 +646,22 @@ void record_window_part() {
   rec.window_from = rec.calls.size();
 }
 bool record_unchanged() {
-  return rec.on && rec.whole && !rec.touched && rec.have_last && rec.hash == rec.last_hash;
+  if (!rec.on) return false;
+  const Damage& d = frame_damage();
+  return d.partial && d.app.empty() && d.window.empty();
 }
 void record_run(bool run_app_part, bool keep_window_part) {
   rec.in_frame = false;
-  rec.touched = false;
   if (!rec.on) {
     // The frame went out as it was drawn: the next one is compared with nothing.
     rec.have_last = false;
+    rec.touched = false;
     return;
   }
-  const bool was_touched = rec.touched;
-  rec.touched = true;
+  const Damage d = frame_damage();
   rec.on = false;
-  PixelRect app, window;
-  const bool partial = rec.whole && rec.have_last && !was_touched &&
-                       damage_of(app, window, app_surface_texture());
   rec.touched = false;
   rec.have_last = rec.whole;
-  rec.last_hash = rec.hash;
   if (rec.whole) {
     prev_calls = rec.calls;
     prev_vertices = rec.vertices;
@@ -693,9 +669,10 @@ void record_run(bool run_app_part, bool keep_window_part) {
   }
   const std::size_t app_end = keep_window_part ? rec.window_from : rec.calls.size();
   if (run_app_part) {
-    run_calls(0, app_end, partial ? &app : nullptr, partial ? &window : nullptr);
-    const std::int64_t area = app.empty() ? 0 : static_cast<std::int64_t>(app.x1 - app.x0) * (app.y1 - app.y0);
-    stats_now.surface_pixels_drawn = partial ? area : -1;
+    run_calls(0, app_end, d.partial ? &d.app : nullptr, d.partial ? &d.window : nullptr);
+    const std::int64_t area =
+        d.app.empty() ? 0 : static_cast<std::int64_t>(d.app.x1 - d.app.x0) * (d.app.y1 - d.app.y0);
+    stats_now.surface_pixels_drawn = d.partial ? area : -1;
   }
   if (keep_window_part) {
     rec.window_pending = true;
@@ -708,9 +685,6 @@ void record_drop() {
   rec.in_frame = false;
   rec.touched = false;
   record_clear_all();
-}
-bool record_window_pending() {
-  return rec.window_pending;
 }
 void record_run_window() {
   if (!rec.window_pending) return;

@@ -97,7 +97,6 @@ bool transparent_draws_nothing();
 // sent (or, when it is the same as the frame shown last and no GL work came between, not
 // drawn again), and the window's part of it can wait until somebody wants to see it.
 void record_begin(int app_surface);
-bool record_active();
 // Marks the calls from here on as the window's part (composing and the GUI layer).
 void record_window_part();
 // The frame's record is the same as the last one sent, and nothing else touched GL since.
@@ -107,7 +106,6 @@ bool record_unchanged();
 void record_run(bool run_app_part, bool keep_window_part);
 // Forgets the frame's record without sending it: the frame shown stays.
 void record_drop();
-bool record_window_pending();
 void record_run_window();
 void record_drop_window();
 // Forgets the record and whatever was kept of the last frame (device open and close).
