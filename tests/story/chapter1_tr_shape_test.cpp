@@ -88,7 +88,7 @@ TEST_F(TurkishProse, EachVersionTypesItsWordsInItsTextBlocks) {
       EXPECT_LE(s.length, 1000);
       EXPECT_EQ(line.text.find("||"), std::string::npos);
       EXPECT_EQ(line.text.find("^["), std::string::npos);
-      EXPECT_EQ(line.text.find_first_of("\"'"), std::string::npos) << "quotes are ‘ ’";
+      EXPECT_EQ(line.text.find_first_of("\"'"), std::string::npos) << "quotes are “ ”";
     }
     EXPECT_EQ(events, expected);
     const bool third = m.script == story::scr_book_TR_3;
